@@ -1,0 +1,36 @@
+// Checks a code sheet, as read into the document model, against the sheet
+// structure: title, blank, "Game Info:", info line, blank, "Game Genie Codes:",
+// blank, then numbered code entries with their descriptions, with bullet notes
+// and group headings between them.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "document.h"
+
+namespace quorvantis::rtf {
+
+enum class SheetPlatform { NES, SNES };
+
+struct SheetIssue {
+    int paragraph = 0;  // 1-based; 0 for the document as a whole
+    std::string message;
+
+    bool operator==(const SheetIssue&) const = default;
+};
+
+// Every place where the sheet departs from the structure, in document order,
+// after the reader's own problems. Empty for a conforming sheet.
+std::vector<SheetIssue> checkSheet(const Document& document, SheetPlatform platform);
+
+// Code notation of a platform: NES six or eight letters of AEGIKLNOPSTUVXYZ,
+// SNES "XXXX-XXXX" in upper-case hexadecimal.
+bool isCode(std::string_view code, SheetPlatform platform);
+
+// The words between alternative code sets on an entry line: " -OR- " on NES
+// sheets, " OR " on SNES sheets.
+std::string_view alternativeSeparator(SheetPlatform platform);
+
+}  // namespace quorvantis::rtf
