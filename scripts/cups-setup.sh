@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Makes sure a CUPS scheduler runs and that a PDF printer is the default
+# destination, so the printing tests print for real. Idempotent.
+set -euo pipefail
+queue=QuorvantisPDF
+sudo=()
+[ "$(id -u)" -ne 0 ] && sudo=(sudo)
+
+if ! lpstat -r 2>/dev/null | grep -q "is running"; then
+    "${sudo[@]}" cupsd
+    for _ in $(seq 50); do
+        lpstat -r 2>/dev/null | grep -q "is running" && break
+        sleep 0.1
+    done
+fi
+if ! lpstat -p "$queue" >/dev/null 2>&1; then
+    "${sudo[@]}" lpadmin -p "$queue" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd 2>/dev/null
+fi
+"${sudo[@]}" cupsenable "$queue" 2>/dev/null || true
+"${sudo[@]}" cupsaccept "$queue" 2>/dev/null || true
+if ! lpstat -d 2>/dev/null | grep -q "destination: $queue"; then
+    "${sudo[@]}" lpadmin -d "$queue"
+fi
+lpstat -d
