@@ -1,0 +1,27 @@
+#include "ui/toolkit/artwork.h"
+
+// The resource library is static: its registration is pulled in explicitly.
+static void initQuorvantisResources() { Q_INIT_RESOURCE(quorvantis); }
+
+namespace quorvantis::toolkit {
+
+namespace {
+void ensureResources() {
+    static const bool done = (initQuorvantisResources(), true);
+    (void)done;
+}
+}  // namespace
+
+QPixmap logoPicture() {
+    ensureResources();
+    return QPixmap(QStringLiteral(":/quorvantis/logo.gif"));
+}
+
+QIcon programIcon() {
+    ensureResources();
+    QIcon icon(QStringLiteral(":/quorvantis/icon.png"));
+    icon.addFile(QStringLiteral(":/quorvantis/icon-256.png"));
+    return icon;
+}
+
+}  // namespace quorvantis::toolkit

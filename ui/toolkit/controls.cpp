@@ -1,0 +1,151 @@
+#include "ui/toolkit/controls.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "ui/toolkit/twips.h"
+
+namespace quorvantis::toolkit {
+
+void nameControl(QWidget* control, const QString& name) {
+    control->setObjectName(name);
+    control->setAccessibleName(name);
+}
+
+ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
+    setSortingEnabled(false);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+}
+
+int ListBox::selectedPosition() const {
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
+    QListWidget::mouseDoubleClickEvent(event);
+    if (event->button() == Qt::LeftButton) emit listDoubleClicked();
+}
+
+ListBox* makeListBox(QWidget* parent, const QString& name, const QRect& rect, const QFont& font) {
+    auto* list = new ListBox(parent);
+    nameControl(list, name);
+    list->setGeometry(rect);
+    list->setFont(font);
+    return list;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QRect& rect, const QString& caption,
+                        const QFont& font) {
+    auto* button = new QPushButton(caption, parent);
+    nameControl(button, name);
+    button->setGeometry(rect);
+    button->setFont(font);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+void Label::mouseReleaseEvent(QMouseEvent* event) {
+    QLabel::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+Label* makeLabel(QWidget* parent, const QString& name, const QRect& rect, const QString& text,
+                 const LabelStyle& style) {
+    auto* label = new Label(text, parent);
+    nameControl(label, name);
+    label->setGeometry(rect);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(style.font);
+    label->setAlignment(style.alignment);
+    label->setWordWrap(style.wrap);
+    QPalette palette = label->palette();
+    if (style.background.isValid()) palette.setColor(QPalette::Window, style.background);
+    if (style.foreground.isValid()) palette.setColor(QPalette::WindowText, style.foreground);
+    label->setPalette(palette);
+    label->setAutoFillBackground(true);
+    return label;
+}
+
+QLabel* makePicture(QWidget* parent, const QString& name, const QRect& rect, const QColor& background,
+                    const QPixmap& picture, Border border) {
+    auto* box = new QLabel(parent);
+    nameControl(box, name);
+    box->setGeometry(rect);
+    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    box->setScaledContents(false);
+    if (!picture.isNull()) box->setPixmap(picture);
+    if (border == Border::SunkenSingle) box->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    if (background.isValid()) {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Window, background);
+        box->setPalette(palette);
+        box->setAutoFillBackground(true);
+    }
+    return box;
+}
+
+Line::Line(QWidget* parent, const QString& name, QPoint fromTwips, QPoint toTwips, const QColor& colour)
+    : QWidget(parent), colour_(colour) {
+    nameControl(this, name);
+    const QPoint from = twipsPoint(fromTwips.x(), fromTwips.y());
+    const QPoint to = twipsPoint(toTwips.x(), toTwips.y());
+    const QRect box = QRect(from, to).normalized();
+    setGeometry(box);
+    from_ = from;
+    to_ = to;
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void Line::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    drawLine(painter, from_ - pos(), to_ - pos(), colour_);
+}
+
+void drawLine(QPainter& painter, QPoint from, QPoint to, const QColor& colour) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(colour, 0, Qt::SolidLine));
+    painter.drawLine(from, to);
+    painter.restore();
+}
+
+QMenuBar* makeMenuBar(QWidget* window) {
+    auto* bar = new QMenuBar(window);
+    bar->setNativeMenuBar(false);
+    return bar;
+}
+
+QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& text) {
+    auto* menu = new QMenu(text, bar);
+    nameControl(menu, name);
+    bar->addMenu(menu);
+    return menu;
+}
+
+QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text) {
+    auto* action = menu->addAction(text);
+    action->setObjectName(name);
+    action->setShortcut({});
+    action->setShortcutContext(Qt::WidgetShortcut);
+    return action;
+}
+
+QAction* addMenuSeparator(QMenu* menu, const QString& name) {
+    QAction* separator = menu->addSeparator();
+    separator->setObjectName(name);
+    return separator;
+}
+
+}  // namespace quorvantis::toolkit

@@ -1,0 +1,35 @@
+#include "ui/toolkit/fonts.h"
+
+#include <QApplication>
+
+namespace quorvantis::toolkit {
+
+void installFonts() {
+    struct Substitution {
+        const char* family;
+        const char* substitute;
+    };
+    static constexpr Substitution kSubstitutions[] = {
+        {"MS Sans Serif", "Liberation Sans"},
+        {"Verdana", "DejaVu Sans"},
+        {"Arial", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"},
+        {"Courier New", "Liberation Mono"},
+        {"Symbol", "DejaVu Sans"},
+    };
+    for (const auto& s : kSubstitutions)
+        QFont::insertSubstitution(QString::fromLatin1(s.family), QString::fromLatin1(s.substitute));
+    QApplication::setFont(windowFont());
+}
+
+QFont makeFont(const QString& family, qreal points, bool bold, bool underline) {
+    QFont font(family);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+
+QFont windowFont() { return makeFont(QStringLiteral("MS Sans Serif"), 8.25); }
+
+}  // namespace quorvantis::toolkit

@@ -1,0 +1,83 @@
+#include "ui/toolkit/window.h"
+
+#include <QEventLoop>
+#include <QMenuBar>
+#include <QPointer>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "ui/toolkit/twips.h"
+
+namespace quorvantis::toolkit {
+
+Qt::WindowFlags windowFlags(bool minimizeButton, bool maximizeButton) {
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (minimizeButton) flags |= Qt::WindowMinimizeButtonHint;
+    if (maximizeButton) flags |= Qt::WindowMaximizeButtonHint;
+    return flags;
+}
+
+QWidget* setUpWindow(QWidget& window, const WindowSpec& spec, QMenuBar* menuBar) {
+    window.setWindowFlags(windowFlags(spec.minimizeButton, spec.maximizeButton));
+    window.setWindowTitle(spec.caption);
+    const QSize clientSize = twipsSize(spec.clientWidth, spec.clientHeight);
+    const bool fixed = spec.frame == Frame::FixedSingle;
+
+    QWidget* client = &window;
+    if (menuBar) {
+        client = new QWidget(&window);
+        client->setObjectName(QStringLiteral("clientArea"));
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->setMenuBar(menuBar);
+        layout->addWidget(client);
+        if (fixed) {
+            client->setFixedSize(clientSize);
+            layout->setSizeConstraint(QLayout::SetFixedSize);
+        } else {
+            client->resize(clientSize);
+            window.resize(clientSize.width(), clientSize.height() + menuBar->sizeHint().height());
+        }
+    } else if (fixed) {
+        window.setFixedSize(clientSize);
+    } else {
+        window.resize(clientSize);
+    }
+
+    if (spec.background.isValid()) {
+        QPalette palette = client->palette();
+        palette.setColor(QPalette::Window, spec.background);
+        client->setPalette(palette);
+        client->setAutoFillBackground(true);
+    }
+    return client;
+}
+
+void showModal(QWidget* window) {
+    QPointer<QWidget> guard(window);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    window->show();
+    if (guard) loop.exec(QEventLoop::DialogExec);
+}
+
+void showModeless(QWidget* window) {
+    if (window->isVisible()) {
+        if (window->isMinimized()) window->showNormal();
+        window->raise();
+        window->activateWindow();
+        return;
+    }
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+}
+
+QPoint outerTopLeft(const QWidget& window) { return window.frameGeometry().topLeft(); }
+
+void setOuterTopLeft(QWidget& window, QPoint position) { window.move(position); }
+
+}  // namespace quorvantis::toolkit
