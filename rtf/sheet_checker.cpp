@@ -19,8 +19,10 @@ bool isDigits(std::string_view s) {
 
 std::string quoted(std::string_view s) {
     constexpr std::size_t kMax = 60;
-    if (s.size() <= kMax) return "\"" + std::string(s) + "\"";
-    return "\"" + std::string(s.substr(0, kMax)) + "...\"";
+    std::string q = "\"";
+    q += s.substr(0, kMax);
+    q += s.size() <= kMax ? "\"" : "...\"";
+    return q;
 }
 
 std::vector<std::string_view> split(std::string_view s, std::string_view separator) {
