@@ -1,0 +1,25 @@
+// Quorvantis: builds the catalogue, shows the main window and runs until the
+// last window has closed.
+#include <QApplication>
+
+#include "catalogue/catalogue.h"
+#include "ui/main/frm_main.h"
+#include "ui/toolkit/artwork.h"
+#include "ui/toolkit/fonts.h"
+#include "ui/toolkit/window.h"
+
+int main(int argc, char* argv[]) {
+    using namespace quorvantis;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorvantis"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVANTIS_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvantis"));
+    QApplication::setWindowIcon(toolkit::programIcon());
+    toolkit::installFonts();
+
+    Catalogue::instance();
+    auto* mainWindow = new frmMain;
+    toolkit::showModeless(mainWindow);
+    return QApplication::exec();
+}

@@ -1,0 +1,172 @@
+#include "ui/main/frm_main.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "ui/toolkit/artwork.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/fonts.h"
+#include "ui/toolkit/twips.h"
+#include "ui/toolkit/window.h"
+
+namespace quorvantis {
+
+using toolkit::twipsRect;
+
+namespace {
+
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+int index(Platform platform) { return platform == Platform::NES ? 0 : 1; }
+
+QString controlName(const char* prefix, Platform platform, LetterGroup group) {
+    return QString::fromLatin1(prefix) + toQString(controlInfix(platform)) + toQString(group.controlSuffix());
+}
+
+QFont verdana() { return toolkit::makeFont(QStringLiteral("Verdana"), 8.25); }
+
+// The list rectangle shared by the 54 lists and Picture2.
+constexpr QRect kListRect = twipsRect(3285, 360, 7555, 7275);
+
+// Every control with a focus index, in index order; controls that take no
+// focus (labels, pictures) are passed over.
+constexpr const char* kFocusOrder[] = {
+    "lst_snes1Num", "lst_snesA", "lst_snesC", "lst_snesD", "lst_snesE", "lst_snesF", "lst_snesG",
+    "lst_snesH", "lst_snesI", "lst_snesJ", "lst_snesK", "lst_snesL", "lst_snesM", "lst_snesN",
+    "lst_snesO", "lst_snesP", "lst_snesQ", "lst_snesR", "lst_snesS", "lst_snesT", "lst_snesU",
+    "lst_snesV", "lst_snesW", "lst_snesX", "lst_snesY", "lst_snesZ", "lst_snesB",
+    "cmd1Num", "cmdA", "cmdB", "cmdC", "cmdD", "cmdE", "cmdF", "cmdG", "cmdH", "cmdI", "cmdJ", "cmdK",
+    "cmdL", "cmdM", "cmdN", "cmdO", "cmdP", "cmdQ", "cmdR", "cmdS", "cmdT", "cmdU", "cmdV", "cmdW",
+    "cmdX", "cmdY", "cmdZ",
+    "lblQuorvantis",
+    "cmd_snesZ", "cmd_snesY", "cmd_snesX", "cmd_snesW", "cmd_snesV", "cmd_snesU", "cmd_snesT",
+    "cmd_snesS", "cmd_snesR", "cmd_snesQ", "cmd_snesP", "cmd_snesO", "cmd_snesN", "cmd_snesM",
+    "cmd_snesL", "cmd_snesK", "cmd_snesJ", "cmd_snesI", "cmd_snesH", "cmd_snesG", "cmd_snesF",
+    "cmd_snesE", "cmd_snesD", "cmd_snesC", "cmd_snesB", "cmd_snesA", "cmd_snes1Num",
+    "Label2", "Label3",
+    "lstA", "lst1Num", "lstC", "lstZ", "lstY", "lstX", "lstW", "lstV", "lstU", "lstT", "lstS", "lstR",
+    "lstQ", "lstP", "lstO", "lstN", "lstM", "lstD", "lstL", "lstK", "lstJ", "lstI", "lstH", "lstG",
+    "lstF", "lstE", "lstB",
+    "Picture1", "Picture2",
+};
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("frmMain"));
+    setAccessibleName(QStringLiteral("frmMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    toolkit::WindowSpec spec;
+    spec.caption = QStringLiteral("Quorvantis");
+    spec.clientWidth = 10815;
+    spec.clientHeight = 7680;
+    spec.frame = toolkit::Frame::FixedSingle;
+    spec.minimizeButton = true;
+    QMenuBar* bar = toolkit::makeMenuBar(this);
+    client_ = toolkit::setUpWindow(*this, spec, bar);
+    buildMenus(bar);
+    buildPanels();
+    buildListRectangle();
+    setFocusOrder();
+    lists_[index(Platform::SNES)][0]->setFocus();
+}
+
+toolkit::ListBox* frmMain::list(Platform platform, LetterGroup group) const {
+    return lists_[index(platform)][group.order()];
+}
+
+QPushButton* frmMain::button(Platform platform, LetterGroup group) const {
+    return buttons_[index(platform)][group.order()];
+}
+
+QString frmMain::breadcrumb(Platform platform, LetterGroup group) {
+    if (platform == Platform::NES && group.caption() == "Q") return QStringLiteral("Q");
+    return toQString(platformName(platform)) + QStringLiteral(" > ") + toQString(group.caption());
+}
+
+void frmMain::buildMenus(QMenuBar* bar) {
+    QMenu* file = toolkit::addMenu(bar, QStringLiteral("mnuFile"), QStringLiteral("File"));
+    connect(toolkit::addMenuItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("Exit")),
+            &QAction::triggered, this, &QWidget::close);
+
+    QMenu* stuff = toolkit::addMenu(bar, QStringLiteral("mnuStuff"), QStringLiteral("Stuff"));
+    connect(toolkit::addMenuItem(stuff, QStringLiteral("mnuStuffNES"), QStringLiteral("NES Specs")),
+            &QAction::triggered, this, &frmMain::stuffNesSpecsRequested);
+    connect(toolkit::addMenuItem(stuff, QStringLiteral("mnuStuffSNES"), QStringLiteral("SNES Specs")),
+            &QAction::triggered, this, &frmMain::stuffSnesSpecsRequested);
+    toolkit::addMenuSeparator(stuff, QStringLiteral("mnuStuffSpace"));
+    connect(toolkit::addMenuItem(stuff, QStringLiteral("mnuStuffAbout"), QStringLiteral("About")),
+            &QAction::triggered, this, &frmMain::stuffAboutRequested);
+}
+
+void frmMain::buildPanels() {
+    toolkit::LabelStyle band;
+    band.font = toolkit::makeFont(QStringLiteral("MS Sans Serif"), 12, true);
+    band.alignment = Qt::AlignHCenter | Qt::AlignTop;
+    band.background = QColor(128, 128, 128);
+    band.foreground = QApplication::palette().color(QPalette::ButtonText);
+    lblQuorvantis_ = toolkit::makeLabel(client_, QStringLiteral("lblQuorvantis"), twipsRect(0, 0, 10815, 300),
+                                        QStringLiteral("Quorvantis"), band);
+
+    toolkit::LabelStyle heading;
+    heading.font = toolkit::windowFont();
+    heading.alignment = Qt::AlignHCenter | Qt::AlignTop;
+    toolkit::makeLabel(client_, QStringLiteral("Label2"), twipsRect(0, 360, 3255, 255),
+                       toQString(panelHeading(Platform::NES)), heading);
+    toolkit::makeLabel(client_, QStringLiteral("Label3"), twipsRect(0, 1920, 3255, 255),
+                       toQString(panelHeading(Platform::SNES)), heading);
+
+    for (Platform platform : kPlatforms) {
+        const int gridTop = platform == Platform::NES ? 600 : 2160;
+        for (int n = 0; n < LetterGroup::kCount; ++n) {
+            const LetterGroup group(n);
+            QPushButton* button =
+                toolkit::makeButton(client_, controlName("cmd", platform, group),
+                                    twipsRect(360 * (n % 9), gridTop + 360 * (n / 9), 375, 375),
+                                    toQString(group.caption()), verdana());
+            connect(button, &QPushButton::clicked, this, [this, platform, group] { showGroup(platform, group); });
+            buttons_[index(platform)][n] = button;
+        }
+    }
+}
+
+void frmMain::buildListRectangle() {
+    // Created back to front: the lists, then Picture2, then Picture1 in front.
+    const Catalogue& catalogue = Catalogue::instance();
+    for (Platform platform : kPlatforms) {
+        for (int n = 0; n < LetterGroup::kCount; ++n) {
+            const LetterGroup group(n);
+            toolkit::ListBox* list =
+                toolkit::makeListBox(client_, controlName("lst", platform, group), kListRect, verdana());
+            for (const IndexRow& row : catalogue.rowsOf(platform, group)) list->addItem(toQString(row.listText));
+            connect(list, &toolkit::ListBox::listDoubleClicked, this,
+                    [this, list, platform, group] { emit rowActivated(platform, group, list->selectedPosition()); });
+            lists_[index(platform)][n] = list;
+        }
+    }
+    toolkit::makePicture(client_, QStringLiteral("Picture2"), kListRect, Qt::black, {},
+                         toolkit::Border::SunkenSingle);
+    toolkit::makePicture(client_, QStringLiteral("Picture1"), twipsRect(4800, 1800, 4815, 3960), Qt::black,
+                         toolkit::logoPicture());
+}
+
+void frmMain::setFocusOrder() {
+    QWidget* previous = nullptr;
+    for (const char* name : kFocusOrder) {
+        auto* control = client_->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        if (!control || control->focusPolicy() == Qt::NoFocus) continue;
+        if (previous) setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+void frmMain::showGroup(Platform platform, LetterGroup group) {
+    toolkit::bringToFront(list(platform, group));
+    lblQuorvantis_->setText(breadcrumb(platform, group));
+}
+
+}  // namespace quorvantis

@@ -1,0 +1,58 @@
+// frmMain, the start-up window: the breadcrumb band, the two console panels
+// with their letter buttons, the list rectangle in which the 54 group lists
+// lie stacked behind the logo, and the menus File and Stuff.
+#pragma once
+
+#include <QWidget>
+#include <array>
+
+#include "catalogue/catalogue.h"
+
+class QLabel;
+class QMenuBar;
+class QPushButton;
+
+namespace quorvantis {
+
+namespace toolkit {
+class ListBox;
+}
+
+class frmMain : public QWidget {
+    Q_OBJECT
+public:
+    // Builds the window with every list filled and nothing selected. The
+    // window deletes itself when it closes, so create it with new.
+    explicit frmMain(QWidget* parent = nullptr);
+
+    // The client area below the menu bar (721 x 512 pixels), parent of every
+    // control.
+    QWidget* clientArea() const { return client_; }
+    toolkit::ListBox* list(Platform platform, LetterGroup group) const;
+    QPushButton* button(Platform platform, LetterGroup group) const;
+
+    // The text a letter button writes into the breadcrumb band.
+    static QString breadcrumb(Platform platform, LetterGroup group);
+
+signals:
+    void stuffNesSpecsRequested();
+    void stuffSnesSpecsRequested();
+    void stuffAboutRequested();
+    // A double-click on a group list; position is the list's selected row,
+    // -1 when no row is selected.
+    void rowActivated(quorvantis::Platform platform, quorvantis::LetterGroup group, int position);
+
+private:
+    void buildMenus(QMenuBar* bar);
+    void buildPanels();
+    void buildListRectangle();
+    void setFocusOrder();
+    void showGroup(Platform platform, LetterGroup group);
+
+    QWidget* client_ = nullptr;
+    QLabel* lblQuorvantis_ = nullptr;
+    std::array<std::array<toolkit::ListBox*, LetterGroup::kCount>, 2> lists_{};
+    std::array<std::array<QPushButton*, LetterGroup::kCount>, 2> buttons_{};
+};
+
+}  // namespace quorvantis
