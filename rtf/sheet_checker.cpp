@@ -17,7 +17,7 @@ bool isDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::string quoted(std::string_view s) {
+std::string inQuotes(std::string_view s) {
     constexpr std::size_t kMax = 60;
     std::string q = "\"";
     q += s.substr(0, kMax);
@@ -110,7 +110,7 @@ private:
     // The paragraph the head expects next, or an issue when the sheet ends early.
     bool present(std::string_view what) {
         if (!atEnd()) return true;
-        issue(paragraphs_.size(), "the sheet ends before " + std::string(what));
+        issue(paragraphs_.size() + 1, "the sheet ends before " + std::string(what));
         return false;
     }
 
@@ -132,10 +132,10 @@ private:
     }
 
     void heading(std::string_view expected) {
-        if (!present(quoted(expected))) return;
+        if (!present(inQuotes(expected))) return;
         const std::string found = text(at_);
-        if (found != expected) issueAt(at_, "expected the heading " + quoted(expected) + ", found " + quoted(found));
-        else if (!isUnderlined(paragraphs_[at_])) issueAt(at_, "the heading " + quoted(expected) + " is not underlined");
+        if (found != expected) issueAt(at_, "expected the heading " + inQuotes(expected) + ", found " + inQuotes(found));
+        else if (!isUnderlined(paragraphs_[at_])) issueAt(at_, "the heading " + inQuotes(expected) + " is not underlined");
         ++at_;
     }
 
@@ -158,16 +158,16 @@ private:
         const std::vector<std::string_view> fields = split(line, " | ");
         if (fields.size() != names.size()) {
             issueAt(index, "the info line has " + std::to_string(fields.size()) + " field(s), expected " + expected +
-                               ": " + quoted(line));
+                               ": " + inQuotes(line));
             return;
         }
         for (std::size_t f = 0; f < fields.size(); ++f) {
             const std::string label = std::string(names[f]) + ": ";
             if (!fields[f].starts_with(label)) {
-                issueAt(index, "info field " + std::to_string(f + 1) + " should begin with " + quoted(label) +
-                                   ", found " + quoted(fields[f]));
+                issueAt(index, "info field " + std::to_string(f + 1) + " should begin with " + inQuotes(label) +
+                                   ", found " + inQuotes(fields[f]));
             } else if (!isInfoValue(names[f], fields[f].substr(label.size()), platform_)) {
-                issueAt(index, "info field " + quoted(fields[f]) + " has a value not in sheet notation");
+                issueAt(index, "info field " + inQuotes(fields[f]) + " has a value not in sheet notation");
             }
         }
     }
@@ -207,12 +207,12 @@ private:
                 if (atEnd() || !looksLikeEntry(at_)) issueAt(index, "the group heading is not followed by an entry line");
                 continue;  // the entry line follows directly
             } else {
-                issueAt(index, "expected an entry line, a bullet note or a group heading, found " + quoted(text(index)));
+                issueAt(index, "expected an entry line, a bullet note or a group heading, found " + inQuotes(text(index)));
             }
             // Items are separated by one blank paragraph; the last has none after it.
             if (atEnd()) break;
             if (!isBlank(at_)) {
-                issueAt(at_, "missing blank paragraph before " + quoted(text(at_)));
+                issueAt(at_, "missing blank paragraph before " + inQuotes(text(at_)));
             } else if (++at_ == paragraphs_.size()) {
                 issueAt(at_ - 1, "blank paragraph at the end of the sheet");
             }
@@ -238,13 +238,13 @@ private:
         expected = number + 1;
 
         if (!wellFormed) {
-            issueAt(index, "entry line not in the form \"N.) CODES\": " + quoted(line));
+            issueAt(index, "entry line not in the form \"N.) CODES\": " + inQuotes(line));
             return;
         }
         for (std::string_view set : split(std::string_view(line).substr(digits + 3), alternativeSeparator(platform_)))
             for (std::string_view code : split(set, " + "))
                 if (!isCode(code, platform_))
-                    issueAt(index, "code " + quoted(code) +
+                    issueAt(index, "code " + inQuotes(code) +
                                        (platform_ == SheetPlatform::NES
                                             ? " is not in NES notation (6 or 8 letters of AEGIKLNOPSTUVXYZ)"
                                             : " is not in SNES notation (XXXX-XXXX in upper-case hexadecimal)"));

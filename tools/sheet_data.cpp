@@ -14,7 +14,7 @@ namespace {
 using json::Value;
 
 // A name in double quotes, for messages.
-std::string quoted(std::string_view name) {
+std::string inQuotes(std::string_view name) {
     std::string q = "\"";
     q += name;
     q += '"';
@@ -30,12 +30,12 @@ public:
 
     const Value& member(const Value& object, std::string_view key) const {
         const Value* v = object.find(key);
-        if (!v) fail("missing " + quoted(key));
+        if (!v) fail("missing " + inQuotes(key));
         return *v;
     }
 
     std::string string(const Value& v, std::string_view name) const {
-        if (!v.isString()) fail(quoted(name) + " must be a string, not a " + json::kindName(v.kind()));
+        if (!v.isString()) fail(inQuotes(name) + " must be a string, not a " + json::kindName(v.kind()));
         return v.asString();
     }
 
@@ -48,12 +48,12 @@ public:
         for (const json::Member& m : object.asObject()) {
             bool known = false;
             for (std::string_view a : allowed) known = known || m.key == a;
-            if (!known) fail("unexpected member " + quoted(m.key));
+            if (!known) fail("unexpected member " + inQuotes(m.key));
         }
     }
 
     CodeSet codeSet(const Value& v, std::string_view name) const {
-        if (!v.isArray() || v.asArray().empty()) fail(quoted(name) + " must be a non-empty array of codes");
+        if (!v.isArray() || v.asArray().empty()) fail(inQuotes(name) + " must be a non-empty array of codes");
         CodeSet codes;
         for (const Value& c : v.asArray()) codes.push_back(string(c, name));
         return codes;
@@ -109,7 +109,7 @@ SheetData readSheet(const Value& v, SheetPlatform platform, std::size_t index) {
     sheet.key = ctx.stringMember(v, "key");
     ctx = Context(sheet.key);
     const std::string_view prefix = platform == SheetPlatform::NES ? "nes" : "sns";
-    if (!sheet.key.starts_with(prefix)) ctx.fail("key does not begin with " + quoted(prefix));
+    if (!sheet.key.starts_with(prefix)) ctx.fail("key does not begin with " + inQuotes(prefix));
     ctx.onlyMembers(v, {"key", "title", "info", "items", "source"});
     sheet.title = ctx.stringMember(v, "title");
     const Value& info = ctx.member(v, "info");
