@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# End to end, as a user would: the installed program on a private X display,
+# driven by real input events. Screenshots of each step go to ARTIFACT_DIR.
+#
+#   e2e.sh PROGRAM ARTIFACT_DIR
+set -euo pipefail
+prog=$1
+out=$2
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+fail() { echo "e2e: $*" >&2; exit 1; }
+
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$fifo" >/dev/null 2>&1 &
+xvfb=$!
+read -r display <"$fifo"
+rm -f "$fifo"
+export DISPLAY=:$display QT_QPA_PLATFORM=xcb
+app=
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+step=0
+shot() { step=$((step + 1)); import -window root "$(printf '%s/%02d-%s.png' "$out" "$step" "$1")"; }
+window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
+gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+pdfdir=${HOME:-/root}/PDF
+mkdir -p "$pdfdir" 2>/dev/null || true
+stamp=$(mktemp)
+
+"$prog" &
+app=$!
+main=$(window '^Quorvantis$') || fail "the main window did not appear"
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$main")"
+mainX=$X mainY=$Y
+menu=$((HEIGHT - 512))   # the menu bar lies above the 721 x 512 client area
+shot start
+
+# NES "#": the first button of the NES grid (Left 0, Top 600 twips).
+xdotool mousemove --window "$main" 12 $((menu + 52)) click 1
+sleep 0.5
+shot nes-number-list
+
+# Double-click "1942", the first row of the list (Left 3285, Top 360 twips).
+xdotool mousemove --window "$main" 260 $((menu + 33)) click --repeat 2 --delay 80 1
+sheet=$(window '^1942 \[NES\] - Quorvantis$') || fail "no window captioned \"1942 [NES] - Quorvantis\""
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$sheet")"
+[ "$X,$Y" = "$mainX,$mainY" ] || fail "the sheet window is at $X,$Y, the main window at $mainX,$mainY"
+shot sheet-1942
+
+# Space presses Print, which has the focus: one job on the default printer.
+xdotool windowfocus --sync "$sheet" key space
+pdf=
+for _ in $(seq 600); do
+    pdf=$(find "$pdfdir" -name '*.pdf' -newer "$stamp" 2>/dev/null | head -n 1)
+    [ -n "$pdf" ] && break
+    sleep 0.1
+done
+[ -n "$pdf" ] || fail "no PDF arrived in $pdfdir"
+sleep 1
+text=$(pdftotext "$pdf" - 2>/dev/null)
+grep -q "PASIOALE" <<<"$text" || fail "the printed sheet lacks the codes of 1942"
+shot printed
+
+# Close (Left 0, Top 7440 twips).
+xdotool mousemove --window "$sheet" 40 512 click 1
+gone '^1942 \[NES\] - Quorvantis$' || fail "Close left the sheet window open"
+shot sheet-closed
+
+# Stuff > About: open File, move right to Stuff, up to its last item.
+xdotool mousemove --window "$main" 15 $((menu / 2)) click 1
+sleep 0.3
+xdotool key Right
+sleep 0.3
+xdotool key Up Return
+about=$(window '^About Quorvantis$') || fail "Stuff > About opened no window"
+sleep 0.5
+shot about
+xdotool windowfocus --sync "$about" key space
+gone '^About Quorvantis$' || fail "Space on Close left the About window open"
+
+# File > Exit ends the program with status 0.
+xdotool mousemove --window "$main" 15 $((menu / 2)) click 1
+sleep 0.3
+shot file-menu
+xdotool key Down Return
+status=0
+for _ in $(seq 100); do
+    kill -0 "$app" 2>/dev/null || break
+    sleep 0.1
+done
+kill -0 "$app" 2>/dev/null && fail "File > Exit did not end the program"
+wait "$app" || status=$?
+app=
+[ "$status" -eq 0 ] || fail "the program ended with status $status"
+rm -f "$stamp"
+echo "e2e: all steps passed; screenshots in $out"

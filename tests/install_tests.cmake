@@ -1,0 +1,21 @@
+# The installed program: desktop integration files and an end-to-end run
+# under Xvfb with real input events. Labelled no-sanitizer: they use the
+# ordinary build, not the instrumented one.
+if(QUORVANTIS_BUILD_UI)
+  set(quorvantis_stage "${CMAKE_BINARY_DIR}/stage")
+  add_test(NAME install_stage
+           COMMAND "${CMAKE_COMMAND}" --install "${CMAKE_BINARY_DIR}" --prefix "${quorvantis_stage}/usr")
+  set_tests_properties(install_stage PROPERTIES FIXTURES_SETUP staged LABELS no-sanitizer)
+
+  add_test(NAME desktop_entry_validates
+           COMMAND desktop-file-validate "${quorvantis_stage}/usr/share/applications/quorvantis.desktop")
+  add_test(NAME metainfo_validates
+           COMMAND appstreamcli validate --no-net
+                   "${quorvantis_stage}/usr/share/metainfo/example.quorvantis.Quorvantis.metainfo.xml")
+  add_test(NAME end_to_end
+           COMMAND "${CMAKE_CURRENT_LIST_DIR}/e2e/e2e.sh" "${quorvantis_stage}/usr/bin/Quorvantis"
+                   "${CMAKE_BINARY_DIR}/e2e-artifacts")
+  set_tests_properties(desktop_entry_validates metainfo_validates end_to_end PROPERTIES
+                       FIXTURES_REQUIRED staged LABELS no-sanitizer)
+  set_tests_properties(end_to_end PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
+endif()
