@@ -30,6 +30,15 @@ int ListBox::selectedPosition() const {
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+void ListBox::focusInEvent(QFocusEvent* event) {
+    // Qt makes the first row current (unselected) when a list without a
+    // current row takes the focus; undo that.
+    const bool hadCurrent = currentIndex().isValid();
+    QListWidget::focusInEvent(event);
+    if (!hadCurrent && currentIndex().isValid() && selectedPosition() == -1)
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QListWidget::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) emit listDoubleClicked();

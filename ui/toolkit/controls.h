@@ -30,7 +30,9 @@ inline void bringToFront(QWidget* control) { control->raise(); }
 
 // A list box: rows in the order given, never sorted; single selection; a
 // vertical scroll bar when the rows do not fit; a double-click anywhere on
-// the list, on a row or below the last one, is reported.
+// the list, on a row or below the last one, is reported. Taking the focus
+// selects nothing and leaves no current row, so the first arrow key selects
+// the first row.
 class ListBox : public QListWidget {
     Q_OBJECT
 public:
@@ -43,6 +45,7 @@ signals:
     void listDoubleClicked();
 
 protected:
+    void focusInEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
 

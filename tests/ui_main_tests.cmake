@@ -1,0 +1,22 @@
+# Tests of the window toolkit and of frmMain, run offscreen; included by
+# tests/CMakeLists.txt.
+
+if(TARGET quorvantis_main_window)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+  if(NOT TARGET GTest::gtest)
+    find_package(GTest REQUIRED)
+  endif()
+  include(GoogleTest)
+
+  # A GoogleTest main that creates the QApplication (offscreen unless told
+  # otherwise) with the program's fonts and icon; other window tests can use it too.
+  add_library(quorvantis_ui_test_main STATIC "${CMAKE_CURRENT_LIST_DIR}/ui_test_main.cpp")
+  target_link_libraries(quorvantis_ui_test_main PUBLIC quorvantis_toolkit Qt6::Widgets Qt6::Test GTest::gtest)
+
+  add_executable(ui_main_tests
+    "${CMAKE_CURRENT_LIST_DIR}/toolkit_test.cpp"
+    "${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp")
+  set_target_properties(ui_main_tests PROPERTIES AUTOMOC ON)
+  target_link_libraries(ui_main_tests PRIVATE quorvantis_main_window quorvantis_toolkit quorvantis_ui_test_main)
+  gtest_discover_tests(ui_main_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endif()

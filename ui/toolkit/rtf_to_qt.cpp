@@ -1,0 +1,141 @@
+#include "ui/toolkit/rtf_to_qt.h"
+
+#include <algorithm>
+
+#include <QList>
+#include <QStringList>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextOption>
+#include <vector>
+
+#include "ui/toolkit/fonts.h"
+
+namespace quorvantis::toolkit {
+
+namespace {
+
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// Run text as Qt wants it: a line break inside the paragraph (\line) is the
+// Unicode line separator, since insertText would start a new block at '\n'.
+QString runText(const std::string& text) {
+    QString out = fromUtf8(text);
+    out.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    return out;
+}
+
+Qt::Alignment alignment(rtf::Alignment a) {
+    switch (a) {
+    case rtf::Alignment::Center: return Qt::AlignHCenter;
+    case rtf::Alignment::Right: return Qt::AlignRight;
+    case rtf::Alignment::Justify: return Qt::AlignJustify;
+    case rtf::Alignment::Left: break;
+    }
+    return Qt::AlignLeft;
+}
+
+QTextBlockFormat blockFormat(const rtf::Paragraph& p) {
+    QTextBlockFormat f;
+    f.setAlignment(alignment(p.alignment));
+    f.setLeftMargin(twipsToPixels(p.leftIndent));
+    f.setRightMargin(twipsToPixels(p.rightIndent));
+    f.setTextIndent(twipsToPixels(p.firstIndent));
+    f.setTopMargin(0);
+    f.setBottomMargin(0);
+    if (!p.tabStops.empty()) {
+        QList<QTextOption::Tab> tabs;
+        tabs.reserve(qsizetype(p.tabStops.size()));
+        for (int stop : p.tabStops) tabs.append(QTextOption::Tab(twipsToPixels(stop), QTextOption::LeftTab));
+        std::sort(tabs.begin(), tabs.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
+        f.setTabPositions(tabs);
+    }
+    if (p.keepWithNext) {
+        f.setProperty(kKeepWithNextProperty, true);
+        f.setNonBreakableLines(true);
+    }
+    return f;
+}
+
+// Character formats, built once per distinct RTF format of a document.
+class CharFormats {
+public:
+    explicit CharFormats(const rtf::Document& document) : document_(document) {}
+
+    const QTextCharFormat& operator()(const rtf::CharFormat& format) {
+        for (const auto& [key, qt] : cache_) {
+            if (key == format) return qt;
+        }
+        cache_.emplace_back(format, make(format));
+        return cache_.back().second;
+    }
+
+private:
+    QTextCharFormat make(const rtf::CharFormat& format) const {
+        QTextCharFormat f;
+        if (const rtf::Font* font = document_.font(format.font); font && !font->name.empty())
+            f.setFontFamilies(QStringList{fromUtf8(font->name)});
+        f.setFontPointSize(format.halfPoints / 2.0);
+        f.setFontWeight(format.bold ? QFont::Bold : QFont::Normal);
+        f.setFontItalic(format.italic);
+        // Qt draws no double line: a double underline shows as a single one.
+        f.setUnderlineStyle(format.underline == rtf::Underline::None ? QTextCharFormat::NoUnderline
+                                                                      : QTextCharFormat::SingleUnderline);
+        if (format.superscript)
+            f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+        else if (format.subscript)
+            f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+        // Colour 0 and unknown entries are automatic: the view's text colour.
+        if (format.colour > 0 && std::size_t(format.colour) < document_.colours.size()) {
+            const rtf::Colour& c = document_.colours[std::size_t(format.colour)];
+            if (!c.automatic) f.setForeground(QColor(c.red, c.green, c.blue));
+        }
+        return f;
+    }
+
+    const rtf::Document& document_;
+    std::vector<std::pair<rtf::CharFormat, QTextCharFormat>> cache_;
+};
+
+// The format of a numbering label: the paragraph's first run (or its mark)
+// in the numbering's font.
+rtf::CharFormat labelFormat(const rtf::Paragraph& p) {
+    rtf::CharFormat f = p.runs.empty() ? p.markFormat : p.runs.front().format;
+    f.font = p.numbering->font;
+    f.underline = rtf::Underline::None;
+    return f;
+}
+
+}  // namespace
+
+QFont sheetDefaultFont() { return makeFont(QStringLiteral("Verdana"), 10); }
+
+void renderRtf(const rtf::Document& document, QTextDocument& target) {
+    target.setUndoRedoEnabled(false);
+    target.clear();
+    target.setDefaultFont(sheetDefaultFont());
+    CharFormats formats(document);
+
+    QTextCursor cursor(&target);
+    cursor.beginEditBlock();
+    bool first = true;
+    for (const rtf::Paragraph& p : document.paragraphs) {
+        const QTextBlockFormat block = blockFormat(p);
+        const QTextCharFormat& mark = formats(p.markFormat);
+        if (first) {
+            cursor.setBlockFormat(block);
+            cursor.setBlockCharFormat(mark);
+            first = false;
+        } else {
+            cursor.insertBlock(block, mark);
+        }
+        if (p.numbering)
+            cursor.insertText(fromUtf8(p.numbering->label()) + QLatin1Char('\t'), formats(labelFormat(p)));
+        for (const rtf::Run& run : p.runs) cursor.insertText(runText(run.text), formats(run.format));
+    }
+    cursor.endEditBlock();
+}
+
+}  // namespace quorvantis::toolkit
