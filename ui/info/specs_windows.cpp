@@ -1,0 +1,100 @@
+#include "ui/info/specs_windows.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringList>
+
+#include "ui/info/press_on_enter.h"
+#include "ui/toolkit/artwork.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/fonts.h"
+#include "ui/toolkit/twips.h"
+#include "ui/toolkit/window.h"
+
+namespace quorvantis::info {
+
+namespace {
+
+QString crlfLines(std::initializer_list<const char*> lines) {
+    QString text;
+    for (const char* line : lines) text += QLatin1String(line) + QLatin1String("\r\n");
+    return text;
+}
+
+}  // namespace
+
+QString nesSpecsText() {
+    return crlfLines({
+        "CPU: Motorola 6502 processor 1.79 MHz",
+        "RAM: 2KB",
+        "Video RAM: 2KB",
+        "Graphics: 8-Bit",
+        "Resolution: 256x240 resolution",
+        "Color Palette: 52 colors",
+        "On Screen Colors: 16, 4 per sprite",
+        "Max. Sprites: 64 per screen, 8 per line",
+        "Sprite Size: Mininmum 8x8 pixels, Maximum 8x16 pixels",
+    });
+}
+
+QString snesSpecsText() {
+    return crlfLines({
+        "CPU: 65c816 16-bit 3.58 / 2.68 Mhz",
+        "RAM: 1 Mbit (128 Kbyte)",
+        "Video RAM: 0.5 Mbit (64 Kbyte)",
+        "Resolution: 512 x 448",
+        "Colors Available: 32,768",
+        "On Screen Colors: 256",
+        "Max Sprites per screen: 128",
+        "Max Sprites per line: 32",
+        "Max Sprite size: 64x64",
+        "Min Sprite size: 8x8",
+        "Sound Chip: 8-bit Sony SPC700 8 Channels",
+        "Features Mode 7",
+        "Cart Size: 2Mb - 48Mb",
+    });
+}
+
+SpecsWindow::SpecsWindow(const Layout& layout, const QString& text, QWidget* parent) : QWidget(parent) {
+    using toolkit::twipsRect;
+    toolkit::nameControl(this, QLatin1String(layout.name));
+    toolkit::WindowSpec spec;
+    spec.caption = QLatin1String(layout.caption);
+    spec.clientWidth = layout.clientWidth;
+    spec.clientHeight = layout.clientHeight;
+    spec.frame = toolkit::Frame::FixedSingle;
+    QWidget* client = toolkit::setUpWindow(*this, spec);
+    setWindowIcon(toolkit::programIcon());
+    setFont(toolkit::windowFont());
+
+    text1_ = new QPlainTextEdit(client);
+    toolkit::nameControl(text1_, QStringLiteral("Text1"));
+    text1_->setGeometry(twipsRect(layout.textLeft, layout.textTop, layout.textWidth, layout.textHeight));
+    text1_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    text1_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    text1_->setTabChangesFocus(true);
+    text1_->setPlainText(text);
+
+    command1_ = toolkit::makeButton(client, QStringLiteral("Command1"),
+                                    twipsRect(layout.buttonLeft, layout.buttonTop, layout.buttonWidth,
+                                              layout.buttonHeight),
+                                    QStringLiteral("Close"), toolkit::windowFont());
+    pressOnEnter(command1_);
+    connect(command1_, &QPushButton::clicked, this, &QWidget::close);
+
+    setTabOrder(text1_, command1_);
+    text1_->setFocus();
+}
+
+frmNESSpecs::frmNESSpecs(QWidget* parent)
+    : SpecsWindow({"frmNESSpecs", "NES Specs", 4680, 2715, 0, 0, 4695, 2055, 1320, 2160, 1935, 495},
+                  nesSpecsText(), parent) {}
+
+frmSNESSPecs::frmSNESSPecs(QWidget* parent)
+    : SpecsWindow({"frmSNESSPecs", "SNES Specs", 4695, 3300, 0, 0, 4695, 2775, 1380, 2760, 1935, 495},
+                  snesSpecsText(), parent) {}
+
+}  // namespace quorvantis::info
