@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "catalogue/catalogue.h"
+#include "ui/info/info_windows.h"
 #include "ui/main/frm_main.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/fonts.h"
@@ -20,6 +21,9 @@ int main(int argc, char* argv[]) {
 
     Catalogue::instance();
     auto* mainWindow = new frmMain;
+    QObject::connect(mainWindow, &frmMain::stuffNesSpecsRequested, [mainWindow] { info::showNesSpecs(mainWindow); });
+    QObject::connect(mainWindow, &frmMain::stuffSnesSpecsRequested, [mainWindow] { info::showSnesSpecs(mainWindow); });
+    QObject::connect(mainWindow, &frmMain::stuffAboutRequested, [mainWindow] { info::showAbout(mainWindow); });
     toolkit::showModeless(mainWindow);
     return QApplication::exec();
 }
