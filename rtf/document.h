@@ -59,6 +59,10 @@ struct Numbering {
     std::string textBefore;    // {\pntxtb ...}
     std::string textAfter;     // {\pntxta ...}
     std::string bulletText;    // for Kind::Bullet: the character shown
+
+    // What stands in front of the paragraph: bulletText for a bullet, else
+    // textBefore + the number in its kind's notation + textAfter.
+    std::string label() const;
 };
 
 struct Paragraph {
@@ -71,6 +75,7 @@ struct Paragraph {
     bool keepWithNext = false; // \keepn
     std::optional<Numbering> numbering;
     std::vector<Run> runs;
+    CharFormat markFormat;     // format at the paragraph mark (sets an empty paragraph's height)
 
     // The paragraph's text: all runs concatenated (no numbering).
     std::string text() const;
