@@ -23,8 +23,7 @@ inline constexpr char kMakerAddress[] = QUORVANTIS_HOME_ADDRESS "maker/";
 inline constexpr char kCodesName[] = "libretro-database";
 inline constexpr char kCodesAddress[] = "https://github.com/libretro/libretro-database";
 inline constexpr char kCodesThanks[] =
-    "Thanks to the libretro-database contributors for much of the game information and Game Genie codes "
-    "used in this program.";
+    "Thanks to its contributors for much of the game information and Game Genie codes used in this program.";
 
 // Third site: the other public database the data draws on.
 inline constexpr char kFactsName[] = "WebNES";

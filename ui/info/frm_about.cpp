@@ -71,6 +71,9 @@ constexpr LineSpec kLines[] = {
     {"Line4", 4800, 1680, 9600, 1680}, {"Line5", 7320, 0, 7320, 3720},    {"Line6", 7920, 2520, 8760, 2520},
 };
 
+// The least room, in pixels, between a link and the rule or edge it wraps at.
+constexpr int kLinkGap = 4;
+
 const QColor kMaroon(128, 0, 0);
 const QColor kRed(192, 0, 0);
 const QColor kBlue(0, 0, 192);
@@ -125,7 +128,7 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
         // one of its slashes instead of running over its neighbours.
         label->adjustSize();
         if (row.style != Style::Link) continue;
-        const int room = pixels(row.roomRight) - box.left();
+        const int room = pixels(row.roomRight) - kLinkGap - box.left();
         if (label->width() > room) {
             label->setWordWrap(true);
             label->resize(room, label->heightForWidth(room));
