@@ -97,6 +97,8 @@ TEST_F(MainWindowTest, WindowIsFixedWithMinimizeButNoMaximize) {
     auto* bar = window_->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->geometry().bottom() + 1, client_->geometry().top());  // the menu bar is not client area
+    EXPECT_EQ(bar->height(), 19);  // 285 twips: with it the window is as high as a sheet window's 531 pixels
+    EXPECT_EQ(window_->size(), QSize(721, 531));
     EXPECT_FALSE(QApplication::windowIcon().isNull());
 }
 

@@ -67,6 +67,9 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     spec.frame = toolkit::Frame::FixedSingle;
     spec.minimizeButton = true;
     QMenuBar* bar = toolkit::makeMenuBar(this);
+    // As high as a sheet window's client area is higher than ours, so that a
+    // sheet opened at our corner covers us exactly.
+    bar->setFixedHeight(toolkit::pixels(285));
     client_ = toolkit::setUpWindow(*this, spec, bar);
     buildMenus(bar);
     buildPanels();
