@@ -17,6 +17,9 @@ namespace quorvantis::toolkit {
 
 namespace {
 
+// RTF's default distance between tab stops (\deftab720).
+constexpr int kDefaultTabWidth = 720;
+
 QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // Run text as Qt wants it: a line break inside the paragraph (\line) is the
@@ -37,6 +40,24 @@ Qt::Alignment alignment(rtf::Alignment a) {
     return Qt::AlignLeft;
 }
 
+// Tab stops. RTF measures them from the paragraph's left edge; Qt measures
+// them from the start of the line, which for the first line lies at the
+// left indent plus the first-line indent. They are moved by that much, so
+// the first line, where the tabs of the sheets stand, is right. A hanging
+// indent adds an implicit stop at the left indent, as in RTF.
+QList<QTextOption::Tab> tabPositions(const rtf::Paragraph& p) {
+    const int lineStart = p.leftIndent + p.firstIndent;
+    std::vector<int> stops(p.tabStops);
+    if (p.firstIndent < 0) stops.push_back(p.leftIndent);
+    std::sort(stops.begin(), stops.end());
+    stops.erase(std::unique(stops.begin(), stops.end()), stops.end());
+    QList<QTextOption::Tab> tabs;
+    for (int stop : stops) {
+        if (stop > lineStart) tabs.append(QTextOption::Tab(twipsToPixels(stop - lineStart), QTextOption::LeftTab));
+    }
+    return tabs;
+}
+
 QTextBlockFormat blockFormat(const rtf::Paragraph& p) {
     QTextBlockFormat f;
     f.setAlignment(alignment(p.alignment));
@@ -45,13 +66,7 @@ QTextBlockFormat blockFormat(const rtf::Paragraph& p) {
     f.setTextIndent(twipsToPixels(p.firstIndent));
     f.setTopMargin(0);
     f.setBottomMargin(0);
-    if (!p.tabStops.empty()) {
-        QList<QTextOption::Tab> tabs;
-        tabs.reserve(qsizetype(p.tabStops.size()));
-        for (int stop : p.tabStops) tabs.append(QTextOption::Tab(twipsToPixels(stop), QTextOption::LeftTab));
-        std::sort(tabs.begin(), tabs.end(), [](const auto& a, const auto& b) { return a.position < b.position; });
-        f.setTabPositions(tabs);
-    }
+    f.setTabPositions(tabPositions(p));
     if (p.keepWithNext) {
         f.setProperty(kKeepWithNextProperty, true);
         f.setNonBreakableLines(true);
@@ -116,6 +131,9 @@ void renderRtf(const rtf::Document& document, QTextDocument& target) {
     target.setUndoRedoEnabled(false);
     target.clear();
     target.setDefaultFont(sheetDefaultFont());
+    QTextOption option = target.defaultTextOption();
+    option.setTabStopDistance(twipsToPixels(kDefaultTabWidth));
+    target.setDefaultTextOption(option);
     CharFormats formats(document);
 
     QTextCursor cursor(&target);
