@@ -14,6 +14,7 @@ constexpr int kMaxParameter = 1'000'000'000;
 constexpr int kMaxTwips = 31680;              // 22 inches, the widest RTF page
 constexpr int kMaxHalfPoints = 3276;
 constexpr std::size_t kMaxTabStops = 64;
+constexpr std::size_t kMaxParagraphs = 250'000;   // bounds the memory of blank-paragraph floods
 constexpr std::size_t kMaxNumberingText = 64; // bytes of {\pntxtb} / {\pntxta}
 constexpr int kMaxUnicodeSkip = 64;
 
@@ -312,6 +313,7 @@ private:
 
     void openGroup() {
         noteContent();
+        flushSurrogate();
         if (stack_.size() > kMaxDepth || overflow_ > 0) {
             problem(pos_, "nesting too deep");
             ++overflow_;
@@ -324,6 +326,7 @@ private:
     }
 
     void closeGroup() {
+        flushSurrogate();
         fallback_ = 0;
         star_ = false;
         if (overflow_ > 0) {
@@ -522,6 +525,11 @@ private:
     // --- paragraphs ---------------------------------------------------------
 
     void endParagraph() {
+        if (doc_.paragraphs.size() >= kMaxParagraphs) {
+            problem(pos_, "too many paragraphs");
+            runs_.clear();
+            return;
+        }
         Paragraph& p = doc_.paragraphs.emplace_back(para_);
         p.runs = std::move(runs_);
         runs_.clear();

@@ -6,7 +6,8 @@
 // control words are ignored, unknown \* destinations skipped, and damage
 // (unbalanced braces, truncation, nesting deeper than 1024 groups, control
 // bytes) is read past and listed in Document::problems with its byte offset.
-// Time is linear in the input, memory linear in the document.
+// Time is linear in the input, memory linear in the document, which keeps at
+// most 250,000 paragraphs (more are dropped as "too many paragraphs").
 //
 // Choices where RTF leaves room:
 // - \line is a line break inside the paragraph: the character '\n' in the run.

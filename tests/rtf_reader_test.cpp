@@ -416,6 +416,14 @@ TEST(RtfReader, HugeNumbersAreClamped) {
     expectWellFormed(numbered, many.size());
 }
 
+TEST(RtfReader, ParagraphCountIsBounded) {
+    std::string in = "{\\rtf1 ";
+    for (int i = 0; i < 250'010; ++i) in += "\\par ";
+    const auto doc = rtf::parse(in + "last}");
+    EXPECT_EQ(doc.paragraphs.size(), 250'000u);
+    EXPECT_TRUE(hasProblem(doc, "too many paragraphs"));
+}
+
 TEST(RtfReader, DeepNestingIsBounded) {
     const std::string in = "{\\rtf1 a" + std::string(100000, '{') + "deep" + std::string(100000, '}') + "b\\par }";
     const auto doc = rtf::parse(in);
@@ -449,17 +457,17 @@ TEST(RtfReader, RandomBytesNeverBreakTheReader) {
     }
 }
 
-TEST(RtfReader, FuzzFindingsStayFixed) {
-    // Inputs that once broke the reader; each must read without a crash into a well-formed document.
+TEST(RtfReader, FixtureFilesReadWellFormed) {
+    // The fixture sheets and every input the fuzzer ever found to break the reader (crash-*.rtf).
     const std::filesystem::path dir = QUORVANTIS_RTF_FIXTURES;
     int count = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        if (entry.path().filename().string().rfind("crash-", 0) != 0) continue;
+        if (entry.path().extension() != ".rtf") continue;
         std::ifstream file(entry.path(), std::ios::binary);
         const std::string in{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         SCOPED_TRACE(entry.path().filename().string());
         expectWellFormed(rtf::parse(in), in.size());
         ++count;
     }
-    SUCCEED() << count << " fixtures";
+    EXPECT_GT(count, 0);
 }
