@@ -5,6 +5,7 @@
 #include "catalogue/catalogue.h"
 #include "ui/info/info_windows.h"
 #include "ui/main/frm_main.h"
+#include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/window.h"
@@ -24,6 +25,8 @@ int main(int argc, char* argv[]) {
     QObject::connect(mainWindow, &frmMain::stuffNesSpecsRequested, [mainWindow] { info::showNesSpecs(mainWindow); });
     QObject::connect(mainWindow, &frmMain::stuffSnesSpecsRequested, [mainWindow] { info::showSnesSpecs(mainWindow); });
     QObject::connect(mainWindow, &frmMain::stuffAboutRequested, [mainWindow] { info::showAbout(mainWindow); });
+    QObject::connect(mainWindow, &frmMain::rowActivated, mainWindow,
+                     [mainWindow](Platform p, LetterGroup g, int position) { openRow(p, g, position, mainWindow); });
     toolkit::showModeless(mainWindow);
     return QApplication::exec();
 }

@@ -42,11 +42,14 @@ void keepParagraphsWithNext(QTextDocument& document, qreal pageHeight) {
         while (next.isValid() && keepsWithNext(next)) next = next.next();
         if (!next.isValid()) break;
         const qreal top = layout->blockBoundingRect(block).top();
-        const qreal nextTop = layout->blockBoundingRect(next).top() + next.layout()->lineAt(0).y();
+        qreal nextTop = layout->blockBoundingRect(next).top();  // lays `next` out
+        if (const QTextLine line = next.layout()->lineAt(0); line.isValid()) nextTop += line.y();
         if (page(top) != page(nextTop) && top - page(top) * pageHeight > 1) {
             QTextBlockFormat format = block.blockFormat();
             format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
             QTextCursor(block).setBlockFormat(format);
+            // Qt lays out again only the changed block; what follows moves.
+            document.markContentsDirty(block.position(), document.characterCount() - block.position());
         }
         block = next;
     }
@@ -60,6 +63,10 @@ std::optional<QString> printView(const QTextEdit& view, const QString& documentN
 
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(documentName);
+    return printViewOn(printer, view);
+}
+
+std::optional<QString> printViewOn(QPrinter& printer, const QTextEdit& view) {
     printer.setPrintRange(view.textCursor().hasSelection() ? QPrinter::Selection : QPrinter::AllPages);
     printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
 
@@ -74,6 +81,7 @@ std::optional<QString> printView(const QTextEdit& view, const QString& documentN
     const QSizeF pageSize = printer.pageRect(QPrinter::DevicePixel).size();
     document->setPageSize(pageSize);
     keepParagraphsWithNext(*document, pageSize.height());
+    document->documentLayout()->blockBoundingRect(document->lastBlock());  // the layout is lazy: finish it
 
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
@@ -85,7 +93,8 @@ std::optional<QString> printView(const QTextEdit& view, const QString& documentN
         painter.save();
         painter.translate(0, -pageRect.top());
         painter.setClipRect(pageRect);
-        context.clip = pageRect;
+        // Lines that only touch the page's edges belong to the neighbouring page.
+        context.clip = pageRect.adjusted(0, 0.5, 0, -0.5);
         document->documentLayout()->draw(&painter, context);
         painter.restore();
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+class QPrinter;
 class QTextEdit;
 
 namespace quorvantis::toolkit {
@@ -14,5 +15,9 @@ namespace quorvantis::toolkit {
 // went to the printer, otherwise a short cause in lower case ending with a
 // full stop ("no default printer is installed.").
 std::optional<QString> printView(const QTextEdit& view, const QString& documentName);
+
+// Prints `view` the same way on a given printer (a PDF file, for one), with
+// that printer's page size.
+std::optional<QString> printViewOn(QPrinter& printer, const QTextEdit& view);
 
 }  // namespace quorvantis::toolkit

@@ -1,0 +1,28 @@
+# Tests of the rich-text view, printing and the sheet window, run offscreen;
+# included by tests/CMakeLists.txt. They use the window tests' main
+# (quorvantis_ui_test_main, from ui_main_tests.cmake).
+
+if(TARGET quorvantis_sheet_window AND TARGET quorvantis_ui_test_main)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+  include(GoogleTest)
+
+  add_executable(rich_text_tests "${CMAKE_CURRENT_LIST_DIR}/rich_text_test.cpp")
+  target_link_libraries(rich_text_tests PRIVATE quorvantis_rich_text quorvantis_catalogue quorvantis_ui_test_main)
+  gtest_discover_tests(rich_text_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+  add_executable(sheet_window_tests "${CMAKE_CURRENT_LIST_DIR}/sheet_window_test.cpp")
+  target_link_libraries(sheet_window_tests PRIVATE quorvantis_sheet_window quorvantis_main_window quorvantis_ui_test_main)
+  gtest_discover_tests(sheet_window_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+  # Prints for real on the default CUPS queue (scripts/cups-setup.sh) and
+  # reads the PDFs that cups-pdf writes to $HOME/PDF. The probe presses
+  # Print in a process of its own, where the environment hides the printer.
+  add_executable(sheet_print_probe "${CMAKE_CURRENT_LIST_DIR}/sheet_print_probe.cpp")
+  target_link_libraries(sheet_print_probe PRIVATE quorvantis_sheet_window Qt6::Test)
+  add_executable(sheet_printing_tests "${CMAKE_CURRENT_LIST_DIR}/sheet_printing_test.cpp")
+  target_link_libraries(sheet_printing_tests PRIVATE quorvantis_sheet_window quorvantis_ui_test_main)
+  target_compile_definitions(sheet_printing_tests PRIVATE QUORVANTIS_PRINT_PROBE="$<TARGET_FILE:sheet_print_probe>")
+  add_dependencies(sheet_printing_tests sheet_print_probe)
+  gtest_discover_tests(sheet_printing_tests DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen RESOURCE_LOCK cups_pdf TIMEOUT 300)
+endif()
