@@ -23,6 +23,9 @@ ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    // Every row is one line of the list's font: measuring one row instead of
+    // each keeps start-up (54 lists, 782 rows) fast.
+    setUniformItemSizes(true);
 }
 
 int ListBox::selectedPosition() const {

@@ -1,0 +1,174 @@
+// Times whole windows in fresh processes, and measures memory.
+//
+//   window_harness startup [RUNS]   start-up of frmMain against a bare Qt window,
+//                                   each in a fresh process, RUNS times each
+//   window_harness memory           peak resident size after start-up, and growth
+//                                   while all sheets open and close three times
+//
+// The children ("child bare|main T0") report the milliseconds from T0, the
+// monotonic clock when the parent spawned them, to their window being shown.
+#include <QApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "ui/main/frm_main.h"
+#include "ui/sheet/sheet_window.h"
+#include "ui/toolkit/artwork.h"
+#include "ui/toolkit/fonts.h"
+#include "ui/toolkit/window.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace quorvantis;
+
+long long nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM").
+long statusKiB(const char* field) {
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field) + 1);
+    return -1;
+}
+
+void waitShown(QWidget* w) {
+    while (!w->windowHandle() || !w->windowHandle()->isExposed()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+}
+
+// The program's own start-up, as ui/main.cpp does it.
+frmMain* startProgram() {
+    QApplication::setApplicationName(QStringLiteral("Quorvantis"));
+    QApplication::setWindowIcon(toolkit::programIcon());
+    toolkit::installFonts();
+    Catalogue::instance();
+    auto* window = new frmMain;
+    toolkit::showModeless(window);
+    return window;
+}
+
+int child(const std::string& mode, long long t0, int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget* window;
+    if (mode == "bare") {
+        window = new QWidget;
+        window->setFixedSize(721, 531);
+        window->show();
+    } else {
+        window = startProgram();
+    }
+    waitShown(window);
+    const double ms = static_cast<double>(nowNs() - t0) / 1e6;
+    std::printf("%.3f %ld\n", ms, statusKiB("VmHWM:"));
+    return 0;
+}
+
+// Runs "self child MODE T0" and returns what it printed.
+std::string runChild(const char* self, const char* mode) {
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const std::string t0 = std::to_string(nowNs());
+    char* args[] = {const_cast<char*>(self), const_cast<char*>("child"), const_cast<char*>(mode),
+                    const_cast<char*>(t0.c_str()), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, self, &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+    close(fds[0]);
+    if (rc == 0) waitpid(pid, nullptr, 0);
+    return out;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+int startup(const char* self, int runs) {
+    std::vector<double> bare, main;
+    std::vector<double> peak;
+    runChild(self, "bare");  // warm the caches once
+    runChild(self, "main");
+    for (int i = 0; i < runs; ++i) {
+        double ms = 0;
+        long kib = 0;
+        if (std::sscanf(runChild(self, "bare").c_str(), "%lf %ld", &ms, &kib) == 2) bare.push_back(ms);
+        if (std::sscanf(runChild(self, "main").c_str(), "%lf %ld", &ms, &kib) == 2) {
+            main.push_back(ms);
+            peak.push_back(static_cast<double>(kib));
+        }
+    }
+    if (bare.empty() || main.empty()) {
+        std::fprintf(stderr, "window_harness: the child processes reported nothing\n");
+        return 1;
+    }
+    std::printf("startup: bare Qt window shown, median of %zu    %8.1f ms\n", bare.size(), median(bare));
+    std::printf("startup: frmMain shown with its lists, median   %8.1f ms\n", median(main));
+    std::printf("startup: ratio frmMain / bare window             %8.2f x   (target <= 1.30)\n",
+                median(main) / median(bare));
+    std::printf("memory: peak resident size after start-up        %8.1f MiB (target < 40)\n", median(peak) / 1024);
+    return 0;
+}
+
+int memory(int argc, char** argv) {
+    QApplication app(argc, argv);
+    frmMain* mainWindow = startProgram();
+    waitShown(mainWindow);
+    std::printf("memory: peak resident size after start-up        %8.1f MiB (target < 40)\n",
+                static_cast<double>(statusKiB("VmHWM:")) / 1024);
+    long rss[3] = {};
+    for (int round = 0; round < 3; ++round) {
+        for (const CatalogueEntry& entry : Catalogue::instance().entries()) {
+            auto* sheet = new SheetWindow(entry);
+            toolkit::showModeless(sheet);
+            QCoreApplication::processEvents();
+            sheet->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        QCoreApplication::processEvents();
+        rss[round] = statusKiB("VmRSS:");
+    }
+    std::printf("memory: resident after rounds 1, 2, 3 of 780 sheets  %.1f, %.1f, %.1f MiB\n",
+                static_cast<double>(rss[0]) / 1024, static_cast<double>(rss[1]) / 1024,
+                static_cast<double>(rss[2]) / 1024);
+    std::printf("memory: growth from round 1 to round 3           %8.2f MiB (target < 1)\n",
+                static_cast<double>(rss[2] - rss[0]) / 1024);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc >= 4 && std::strcmp(argv[1], "child") == 0) return child(argv[2], std::atoll(argv[3]), argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "startup") == 0) return startup("/proc/self/exe", argc >= 3 ? std::atoi(argv[2]) : 15);
+    if (argc == 2 && std::strcmp(argv[1], "memory") == 0) return memory(argc, argv);
+    std::fprintf(stderr, "usage: window_harness startup [RUNS] | memory\n");
+    return 2;
+}
