@@ -7,6 +7,7 @@
 
 #include "rtf/plain_text.h"
 #include "rtf/reader.h"
+#include "rtf/sheet_checker.h"
 
 namespace {
 
@@ -33,7 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view in(reinterpret_cast<const char*>(data), size);
     const quorvantis::rtf::Document doc = quorvantis::rtf::parse(in);
     const std::string text = quorvantis::rtf::toPlainText(doc);
-    // TODO(checker): run quorvantis::rtf::checkSheet(doc, ...) from rtf/sheet_checker.h here, for both platforms.
+    for (auto platform : {quorvantis::rtf::SheetPlatform::NES, quorvantis::rtf::SheetPlatform::SNES}) {
+        for (const auto& issue : quorvantis::rtf::checkSheet(doc, platform)) {
+            check(issue.paragraph >= 0 && static_cast<std::size_t>(issue.paragraph) <= doc.paragraphs.size());
+            check(!issue.message.empty());
+        }
+    }
 
     check(validUtf8(text));
     check(doc.paragraphs.size() <= size / 2 + 1);

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Fuzzes the RTF reader with libFuzzer (ASan + UBSan) for a number of seconds.
-# Usage: fuzz/run-fuzz.sh SECONDS [BUILD_DIR]
+# Usage: fuzz/run-fuzz.sh SECONDS [BUILD_DIR [LIBFUZZER_OPTION...]]
 # Builds rtf_fuzz with clang++ in BUILD_DIR (default: build-fuzz), seeds the
 # corpus from every .rtf of the document trees and the test fixtures, and exits
 # non-zero when the fuzzer finds a crash (the input is left in BUILD_DIR/rtf-artifacts).
@@ -13,6 +13,7 @@ fi
 seconds=$1
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${2:-$root/build-fuzz}
+[ $# -ge 2 ] && shift 2 || shift $#
 
 cmake -S "$root" -B "$build" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -36,4 +37,4 @@ exec "$build/fuzz/rtf_fuzz" "$corpus" \
   -timeout=10 \
   -rss_limit_mb=2048 \
   -artifact_prefix="$artifacts/" \
-  -print_final_stats=1
+  -print_final_stats=1 "$@"
