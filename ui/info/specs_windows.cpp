@@ -89,6 +89,12 @@ SpecsWindow::SpecsWindow(const Layout& layout, const QString& text, QWidget* par
     text1_->setFocus();
 }
 
+void SpecsWindow::showEvent(QShowEvent* event) {
+    // A window that opens takes the input at once, with the focus in Text1.
+    QWidget::showEvent(event);
+    activateWindow();
+}
+
 frmNESSpecs::frmNESSpecs(QWidget* parent)
     : SpecsWindow({"frmNESSpecs", "NES Specs", 4680, 2715, 0, 0, 4695, 2055, 1320, 2160, 1935, 495},
                   nesSpecsText(), parent) {}

@@ -29,6 +29,7 @@ protected:
         int buttonLeft, buttonTop, buttonWidth, buttonHeight;
     };
     SpecsWindow(const Layout& layout, const QString& text, QWidget* parent);
+    void showEvent(QShowEvent* event) override;
 
 private:
     QPlainTextEdit* text1_ = nullptr;

@@ -1,0 +1,127 @@
+// A click on a link label of frmAbout goes through the real desktop opener:
+// xdg-open, which (outside a desktop environment) hands the address to the
+// program named by BROWSER. Each case runs the About window in a child
+// process (about_link_probe) with an environment of its own.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <map>
+
+namespace {
+
+class AboutLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_FALSE(QStandardPaths::findExecutable("xdg-open").isEmpty())
+            << "xdg-open is not installed (Debian package xdg-utils)";
+        // A "browser" that writes down the address it is given.
+        browser_ = dir_.filePath("browser.sh");
+        recorded_ = dir_.filePath("opened.txt");
+        QFile script(browser_);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(recorded_).toUtf8());
+        script.close();
+        script.setPermissions(script.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    }
+
+    // The environment of a session without a desktop: xdg-open then uses BROWSER.
+    static QProcessEnvironment bareEnvironment() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                                 "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID", "BROWSER", "DEFAULT_BROWSER"})
+            env.remove(QLatin1String(name));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }
+
+    // Runs the probe and returns its "key value" lines; "exit" holds its exit code.
+    std::map<std::string, QString> probe(const QStringList& args, const QProcessEnvironment& env) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(QUORVANTIS_ABOUT_LINK_PROBE), args);
+        EXPECT_TRUE(process.waitForFinished(30000)) << "the probe did not finish";
+        std::map<std::string, QString> result;
+        for (const QString& line : QString::fromUtf8(process.readAllStandardOutput()).split('\n')) {
+            const qsizetype space = line.indexOf(' ');
+            if (space > 0) result[line.left(space).toStdString()] = line.mid(space + 1);
+        }
+        result["exit"] = process.exitStatus() == QProcess::NormalExit ? QString::number(process.exitCode())
+                                                                      : QStringLiteral("crashed");
+        return result;
+    }
+
+    // What the browser was given, once it has written it (xdg-open runs on
+    // after the click has returned).
+    QString recorded(int waitMs = 10000) const {
+        QElapsedTimer timer;
+        timer.start();
+        QFile file(recorded_);
+        while (!file.exists() && timer.elapsed() < waitMs) QThread::msleep(20);
+        QThread::msleep(50);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    QTemporaryDir dir_;
+    QString browser_;
+    QString recorded_;
+};
+
+TEST_F(AboutLinkTest, EachLinkOpensTheAddressItShowsAndTheWindowStaysOpen) {
+    for (const auto& [label, address] : std::vector<std::pair<QString, QString>>{
+             {"Label3", "https://quorvantis.example/"},
+             {"Label1", "https://quorvantis.example/maker/"},
+             {"Label12", "https://github.com/libretro/libretro-database"},
+             {"Label14", "https://github.com/peteward44/WebNES"},
+         }) {
+        SCOPED_TRACE(label.toStdString());
+        QFile::remove(recorded_);
+        QProcessEnvironment env = bareEnvironment();
+        env.insert("BROWSER", browser_);
+        auto result = probe({label}, env);
+        EXPECT_EQ(result["exit"], "0");
+        EXPECT_EQ(result["caption"], address);
+        EXPECT_EQ(recorded(), address + '\n');  // exactly once, exactly the caption
+        EXPECT_EQ(result["message"], "");
+        EXPECT_EQ(result["open"], "1");
+        EXPECT_EQ(result["active"], "1");
+        EXPECT_EQ(result["focus"], "cmdClose");
+    }
+}
+
+TEST_F(AboutLinkTest, WithoutAnOpenerAMessageNamesTheAddressAndTheWindowStaysOpen) {
+    QDir(dir_.path()).mkdir("bin");  // a PATH with no xdg-open and no browser in it
+    QProcessEnvironment env = bareEnvironment();
+    env.insert("PATH", dir_.filePath("bin"));
+    auto result = probe({"Label12"}, env);
+    EXPECT_EQ(result["exit"], "0");
+    EXPECT_EQ(result["message"],
+              "No web browser could be started to open https://github.com/libretro/libretro-database.");
+    EXPECT_EQ(result["open"], "1");
+    EXPECT_EQ(result["active"], "1");
+    EXPECT_EQ(result["focus"], "cmdClose");
+}
+
+TEST_F(AboutLinkTest, AddressesOtherThanTheLinksAreNeverOpened) {
+    // Refused before any opener runs: nothing recorded, no message.
+    for (const char* address : {"https://example.com/", "file:///etc/passwd", "https://quorvantis.example/maker",
+                                "HTTPS://QUORVANTIS.EXAMPLE/", "https://github.com/libretro/libretro-database/../x",
+                                ""}) {
+        SCOPED_TRACE(address);
+        QProcessEnvironment env = bareEnvironment();
+        env.insert("BROWSER", browser_);
+        auto result = probe({"--address", QString::fromUtf8(address)}, env);
+        EXPECT_EQ(result["exit"], "0");
+        EXPECT_EQ(result["message"], "");
+        EXPECT_EQ(result["open"], "1");
+    }
+    EXPECT_EQ(recorded(1500), "");
+}
+
+}  // namespace

@@ -1,0 +1,23 @@
+# Tests of the information windows (frmNESSpecs, frmSNESSPecs, frmAbout), run
+# offscreen; included by tests/CMakeLists.txt.
+
+if(TARGET quorvantis_info_windows AND TARGET quorvantis_main_window)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+  include(GoogleTest)
+
+  # quorvantis_ui_test_main (ui_main_tests.cmake): the QApplication with the program's fonts.
+  add_executable(ui_info_tests "${CMAKE_CURRENT_LIST_DIR}/info_windows_test.cpp")
+  target_link_libraries(ui_info_tests PRIVATE quorvantis_info_windows quorvantis_main_window
+                        quorvantis_ui_test_main Qt6::Test)
+  gtest_discover_tests(ui_info_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
+  # Link clicks through the real opener, each in a child process of its own.
+  add_executable(about_link_probe "${CMAKE_CURRENT_LIST_DIR}/about_link_probe.cpp")
+  target_link_libraries(about_link_probe PRIVATE quorvantis_info_windows Qt6::Test)
+  add_executable(about_link_tests "${CMAKE_CURRENT_LIST_DIR}/about_link_test.cpp")
+  target_link_libraries(about_link_tests PRIVATE Qt6::Core GTest::gtest_main)
+  target_compile_definitions(about_link_tests PRIVATE
+                             QUORVANTIS_ABOUT_LINK_PROBE="$<TARGET_FILE:about_link_probe>")
+  add_dependencies(about_link_tests about_link_probe)
+  gtest_discover_tests(about_link_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endif()
