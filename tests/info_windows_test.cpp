@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QFile>
 #include <QApplication>
 #include <QImage>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "ui/info/credits.h"
 #include "ui/info/frm_about.h"
 #include "ui/info/info_windows.h"
 #include "ui/info/specs_windows.h"
@@ -466,6 +468,16 @@ TEST_F(AboutWindowTest, ResizingMovesNothingAndAddsBlackArea) {
             EXPECT_EQ(shot.pixelColor(641, px(3720)), kBlack);
         }
     }
+}
+
+TEST(Credits, TheCreditsFileNamesEverySiteAndAddressOfTheAboutWindow) {
+    QFile file(QStringLiteral(QUORVANTIS_SOURCE_DIR "/CREDITS.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString credits = QString::fromUtf8(file.readAll());
+    namespace c = quorvantis::credits;
+    for (const char* text : {c::kHomeName, c::kHomeAddress, c::kMakerAddress, c::kCodesName, c::kCodesAddress,
+                             c::kFactsName, c::kFactsAddress})
+        EXPECT_TRUE(credits.contains(QString::fromUtf8(text))) << text;
 }
 
 // ---------------------------------------------------------------------------

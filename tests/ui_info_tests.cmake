@@ -9,6 +9,7 @@ if(TARGET quorvantis_info_windows AND TARGET quorvantis_main_window)
   add_executable(ui_info_tests "${CMAKE_CURRENT_LIST_DIR}/info_windows_test.cpp")
   target_link_libraries(ui_info_tests PRIVATE quorvantis_info_windows quorvantis_main_window
                         quorvantis_ui_test_main Qt6::Test)
+  target_compile_definitions(ui_info_tests PRIVATE QUORVANTIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(ui_info_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 
   # Link clicks through the real opener, each in a child process of its own.
