@@ -4,10 +4,12 @@
 # menu, a link click (with BROWSER recording the address), and the About
 # window made larger. Not run by ctest; look at the pictures afterwards.
 #
-#   ui_info_screens.sh PROGRAM OUT_DIR
+#   ui_info_screens.sh PROGRAM OUT_DIR [WINDOW_MANAGER]
+# With a window manager (for example openbox) the frames show too.
 set -euo pipefail
 prog=$1
 out=$2
+wm=${3:-}
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/opened.txt
 
@@ -18,8 +20,10 @@ xvfb=$!
 read -r display <"$fifo"
 rm -f "$fifo"
 app=
+wmpid=
 cleanup() {
     [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null || true
     kill "$xvfb" 2>/dev/null || true
 }
 trap cleanup EXIT
@@ -42,6 +46,12 @@ gone() {
     echo "the window \"$1\" did not close" >&2
     return 1
 }
+
+if [ -n "$wm" ]; then
+    "$wm" >/dev/null 2>&1 &
+    wmpid=$!
+    sleep 1
+fi
 
 "$prog" &
 app=$!
