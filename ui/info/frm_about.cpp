@@ -139,13 +139,13 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
 
     cmdClose_ = toolkit::makeButton(client, QStringLiteral("cmdClose"), twipsRect(1800, 4320, 1455, 375),
                                     QStringLiteral("Close"), toolkit::windowFont());
-pressOnEnter(cmdClose_);
+    pressOnEnter(cmdClose_);
     connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
     cmdClose_->setFocus();
 }
 
 void frmAbout::openLink(const QString& address) {
-if (!credits::isLinkAddress(address)) return;
+    if (!credits::isLinkAddress(address)) return;
     if (toolkit::openWebAddress(address)) return;
     QMessageBox message(QMessageBox::Information, windowTitle(),
                         QStringLiteral("No web browser could be started to open %1.").arg(address), QMessageBox::Ok,
