@@ -33,8 +33,8 @@ struct LabelSpec {
 constexpr int kClientWidth = 9540;
 constexpr int kClientHeight = 4905;
 
-// Front to back as listed here is back to front on the window: later labels
-// lie over earlier ones.
+// Listed back to front: later labels lie over earlier ones, so a wrapped
+// address lies over the top of the text below it.
 constexpr LabelSpec kLabels[] = {
     {"Label2", 5520, 120, 1170, 195, Style::Heading, credits::kHomeName},
     {"Label6", 5760, 360, 660, 195, Style::Body, "The Host"},

@@ -2,7 +2,7 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStringList>
+#include <initializer_list>
 
 #include "ui/info/press_on_enter.h"
 #include "ui/toolkit/artwork.h"
