@@ -16,6 +16,9 @@ fi
 if ! lpstat -p "$queue" >/dev/null 2>&1; then
     "${sudo[@]}" lpadmin -p "$queue" -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_noopt.ppd 2>/dev/null
 fi
+# Render PDF jobs to PostScript with pdftocairo: its fonts keep their text, so
+# the PDF that comes out can be read back with pdftotext.
+"${sudo[@]}" lpadmin -p "$queue" -o pdftops-renderer-default=pdftocairo
 "${sudo[@]}" cupsenable "$queue" 2>/dev/null || true
 "${sudo[@]}" cupsaccept "$queue" 2>/dev/null || true
 if ! lpstat -d 2>/dev/null | grep -q "destination: $queue"; then
