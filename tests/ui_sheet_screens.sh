@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# Screenshots of sheet windows as a user opens them: the program on a private
+# X display, a letter button clicked and a row double-clicked, for a short
+# sheet (1942), the largest (Final Fantasy 3, top and scrolled), a bullet
+# note (Squoon), alternative codes (RC Pro Am), the wider view (Lone Ranger)
+# and the modeless sheet (Back to the Future). Not run by ctest; look at the
+# pictures afterwards.
+#
+#   ui_sheet_screens.sh PROGRAM OUT_DIR [WINDOW_MANAGER]
+# With a window manager (for example openbox) the frames show too.
+set -euo pipefail
+prog=$1
+out=$2
+wm=${3:-}
+mkdir -p "$out"
+rm -f "$out"/*.png
+
+fifo=$(mktemp -u)
+mkfifo "$fifo"
+Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$fifo" >/dev/null 2>&1 &
+xvfb=$!
+read -r display <"$fifo"
+rm -f "$fifo"
+app=
+wmpid=
+cleanup() {
+    [ -n "$app" ] && kill "$app" 2>/dev/null || true
+    [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null || true
+    kill "$xvfb" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+export DISPLAY=:$display QT_QPA_PLATFORM=xcb
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+
+shot() { import -window root "$out/$1.png"; }
+window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
+gone() {
+    for _ in $(seq 100); do
+        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+        sleep 0.1
+    done
+    echo "the window \"$1\" did not close" >&2
+    return 1
+}
+
+if [ -n "$wm" ]; then
+    "$wm" >/dev/null 2>&1 &
+    wmpid=$!
+    sleep 1
+fi
+
+"$prog" &
+app=$!
+main=$(window '^Quorvantis$')
+sleep 0.5
+
+# Positions in frmMain (pixels from the top-left of the window's inside,
+# menu bar included): the letter buttons, and rows of the list rectangle,
+# 13 pixels apart from y = 45.
+click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 0.3; }
+open_row() { xdotool mousemove --window "$main" 280 $((51 + 13 * $1)) click --repeat 2 --delay 80 1; }
+close_sheet() { xdotool mousemove --window "$1" 40 512 click 1; }
+
+click 12 71                      # NES "#"
+open_row 0                       # 1942
+sheet=$(window '^1942 \[NES\]')
+sleep 0.5
+shot 1-nes1942
+# Select two entries with the mouse, then Tab on to Print: the selection
+# stays highlighted.
+xdotool mousemove --window "$sheet" 10 150 mousedown 1 mousemove --window "$sheet" 200 200 mouseup 1
+xdotool key --window "$sheet" Tab
+sleep 0.3
+shot 2-nes1942-selection-focus-on-print
+xdotool key --window "$sheet" Escape
+sleep 0.3
+shot 3-nes1942-after-escape
+close_sheet "$sheet"
+gone '^1942 \[NES\]'
+
+click 156 175                    # SNES "F"
+open_row 5                       # Final Fantasy 3
+sheet=$(window 'Final Fantasy 3')
+sleep 0.5
+shot 4-final-fantasy-3
+xdotool mousemove --window "$sheet" 300 300 click 1
+xdotool key --window "$sheet" Next Next Next Next Next Next
+sleep 0.3
+shot 5-final-fantasy-3-scrolled
+close_sheet "$sheet"
+gone 'Final Fantasy 3'
+
+click 36 119                     # NES "S"
+open_row 30                      # Squoon
+sheet=$(window '^Squoon')
+sleep 0.5
+shot 6-squoon
+close_sheet "$sheet"
+gone '^Squoon'
+
+click 12 119                     # NES "R"
+open_row 6                       # RC Pro Am
+sheet=$(window '^RC Pro Am')
+sleep 0.5
+shot 7-rc-pro-am
+close_sheet "$sheet"
+gone '^RC Pro Am'
+
+click 84 95                      # NES "L"
+open_row 14                      # The Lone Ranger
+sheet=$(window 'Lone Ranger')
+sleep 0.5
+shot 8-lone-ranger
+close_sheet "$sheet"
+gone 'Lone Ranger'
+
+click 60 71                      # NES "B"
+open_row 0                       # Back to the Future, modeless
+sheet=$(window '^Back to the Future \[')
+sleep 0.5
+shot 9-back-to-the-future-modeless
+close_sheet "$sheet"
+gone '^Back to the Future \['
+shot 10-main-again
