@@ -192,10 +192,9 @@ QStringList entryLines(std::string_view rtf) {
     return lines;
 }
 
-// The real printout comes from the default queue (cups-pdf). Its fonts may
-// have been turned into glyph procedures without text on the way, so the
-// printout is compared page by page, as pictures, with the same job printed
-// here into a PDF file, whose text pdftotext reads.
+// The real printout comes from the default queue (cups-pdf): its text is read
+// back with pdftotext, and its pages are compared, as pictures, with the same
+// job printed here into a PDF file, so that the layout is checked as well.
 TEST_F(RealPrintingTest, PrintsTheWholeSheetThenOnlyTheSelection) {
     const auto* entry = Catalogue::instance().entryByKey("nes1942");
     ASSERT_NE(entry, nullptr);
@@ -217,7 +216,10 @@ TEST_F(RealPrintingTest, PrintsTheWholeSheetThenOnlyTheSelection) {
                        << run(QStringLiteral("lpstat"), {QStringLiteral("-t")}).toStdString();
     const QString wholeReference = reference(*window, QStringLiteral("whole.pdf"));
     EXPECT_TRUE(samePages(*whole, wholeReference, QDir(scratch_.path())));
-    const QString wholeText = pdfText(wholeReference);
+    const QString wholeText = pdfText(*whole);
+    ASSERT_TRUE(wholeText.contains(QStringLiteral("Game Genie Codes:")))
+        << "the printout's text cannot be read back; scripts/cups-setup.sh makes the queue keep it. pdftotext: "
+        << wholeText.toStdString();
     for (const QString& s : {QStringLiteral("1942"), QStringLiteral("Game Info:"),
                              QStringLiteral("Year: 1985 | Players: 1 - 2 | Cart Size: 40KB"),
                              QStringLiteral("Game Genie Codes:")})
@@ -243,7 +245,7 @@ TEST_F(RealPrintingTest, PrintsTheWholeSheetThenOnlyTheSelection) {
     const QString partReference = reference(*window, QStringLiteral("part.pdf"));
     EXPECT_TRUE(samePages(*part, partReference, QDir(scratch_.path())));
     EXPECT_FALSE(samePages(*part, wholeReference, QDir(scratch_.path()))) << "the selection printed like the whole";
-    const QString partText = pdfText(partReference);
+    const QString partText = pdfText(*part);
     for (const QString& s : {entries[3], entries[4], QStringLiteral("After Continue, Player 1 Has 6 Lives In 2-Player Game")})
         EXPECT_TRUE(partText.contains(s)) << s.toStdString() << " in: " << partText.toStdString();
     for (const QString& s : {entries[0], entries[2], entries[5], QStringLiteral("Game Info:")})
