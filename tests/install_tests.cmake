@@ -17,5 +17,5 @@ if(QUORVANTIS_BUILD_UI)
                    "${CMAKE_BINARY_DIR}/e2e-artifacts")
   set_tests_properties(desktop_entry_validates metainfo_validates end_to_end PROPERTIES
                        FIXTURES_REQUIRED staged LABELS no-sanitizer)
-  set_tests_properties(end_to_end PROPERTIES TIMEOUT 300 RUN_SERIAL ON)
+  set_tests_properties(end_to_end PROPERTIES TIMEOUT 300 RESOURCE_LOCK cups_pdf)
 endif()
