@@ -19,4 +19,4 @@ for b in "$build"/bench/*_bench; do
 done
 echo "== Whole windows in fresh processes"
 "$build/bench/window_harness" startup 15
-"$build/bench/window_harness" memory | grep -v "peak resident"
+"$build/bench/window_harness" memory 2>/dev/null | grep -v "peak resident"

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,7 @@ std::string runChild(const char* self, const char* mode) {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const std::string t0 = std::to_string(nowNs());
     char* args[] = {const_cast<char*>(self), const_cast<char*>("child"), const_cast<char*>(mode),
                     const_cast<char*>(t0.c_str()), nullptr};
