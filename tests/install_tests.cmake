@@ -15,6 +15,8 @@ if(QUORVANTIS_BUILD_UI)
   add_test(NAME end_to_end
            COMMAND "${CMAKE_CURRENT_LIST_DIR}/e2e/e2e.sh" "${quorvantis_stage}/usr/bin/Quorvantis"
                    "${CMAKE_BINARY_DIR}/e2e-artifacts")
+  add_test(NAME deb_package COMMAND "${CMAKE_CURRENT_LIST_DIR}/e2e/deb-package.sh" "${CMAKE_BINARY_DIR}")
+  set_tests_properties(deb_package PROPERTIES LABELS no-sanitizer)
   set_tests_properties(desktop_entry_validates metainfo_validates end_to_end PROPERTIES
                        FIXTURES_REQUIRED staged LABELS no-sanitizer)
   set_tests_properties(end_to_end PROPERTIES TIMEOUT 300 RESOURCE_LOCK cups_pdf)
