@@ -54,7 +54,7 @@ void expectWindowFont(const QWidget* w, bool bold = false, bool underline = fals
 }
 
 // ---------------------------------------------------------------------------
-// The specification windows.
+// The hardware specs windows.
 
 struct SpecsCase {
     const char* name;

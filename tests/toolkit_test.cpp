@@ -53,7 +53,7 @@ TEST(Window, FlagsCarryOnlyTheRequestedTitleButtons) {
     }
 }
 
-tk::WindowSpec spec(int width, int height, tk::Frame frame) {
+tk::WindowSpec windowSpec(int width, int height, tk::Frame frame) {
     tk::WindowSpec s;
     s.caption = QStringLiteral("Test window");
     s.clientWidth = width;
@@ -64,7 +64,7 @@ tk::WindowSpec spec(int width, int height, tk::Frame frame) {
 
 TEST(Window, FixedFrameFixesTheClientSize) {
     QWidget window;
-    QWidget* client = tk::setUpWindow(window, spec(4695, 3300, tk::Frame::FixedSingle));
+    QWidget* client = tk::setUpWindow(window, windowSpec(4695, 3300, tk::Frame::FixedSingle));
     EXPECT_EQ(client, &window);
     EXPECT_EQ(window.windowTitle(), "Test window");
     EXPECT_EQ(window.minimumSize(), QSize(313, 220));
@@ -78,7 +78,7 @@ TEST(Window, MenuBarSitsAboveAFixedClientArea) {
     QWidget window;
     QMenuBar* bar = tk::makeMenuBar(&window);
     tk::addMenu(bar, QStringLiteral("mnuFile"), QStringLiteral("File"));
-    QWidget* client = tk::setUpWindow(window, spec(10815, 7680, tk::Frame::FixedSingle), bar);
+    QWidget* client = tk::setUpWindow(window, windowSpec(10815, 7680, tk::Frame::FixedSingle), bar);
     ASSERT_NE(client, &window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -91,7 +91,7 @@ TEST(Window, MenuBarSitsAboveAFixedClientArea) {
 
 TEST(Window, SizableFrameStartsAtTheClientSizeAndResizes) {
     QWidget window;
-    tk::WindowSpec s = spec(9540, 4905, tk::Frame::Sizable);
+    tk::WindowSpec s = windowSpec(9540, 4905, tk::Frame::Sizable);
     s.background = Qt::black;
     tk::setUpWindow(window, s);
     EXPECT_EQ(window.size(), QSize(636, 327));
@@ -129,7 +129,7 @@ TEST(Window, ShowModalReturnsWhenTheWindowHasClosedAndBlocksOthers) {
 
 TEST(Window, ShowModelessReturnsAtOnceAndReusesAnOpenWindow) {
     QPointer<QWidget> window = new QWidget;
-    tk::setUpWindow(*window, spec(1500, 1500, tk::Frame::FixedSingle));
+    tk::setUpWindow(*window, windowSpec(1500, 1500, tk::Frame::FixedSingle));
     tk::setOuterTopLeft(*window, QPoint(40, 30));
     tk::showModeless(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -148,7 +148,7 @@ TEST(Window, ShowModelessReturnsAtOnceAndReusesAnOpenWindow) {
 
 TEST(Window, OuterPositionFollowsAMove) {
     QWidget window;
-    tk::setUpWindow(window, spec(1500, 1500, tk::Frame::FixedSingle));
+    tk::setUpWindow(window, windowSpec(1500, 1500, tk::Frame::FixedSingle));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     tk::setOuterTopLeft(window, QPoint(123, 77));

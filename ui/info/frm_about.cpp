@@ -102,14 +102,14 @@ toolkit::LabelStyle labelStyle(Style style) {
 
 frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
     toolkit::nameControl(this, QStringLiteral("frmAbout"));
-    toolkit::WindowSpec spec;
-    spec.caption = QStringLiteral("About Quorvantis");
-    spec.clientWidth = kClientWidth;
-    spec.clientHeight = kClientHeight;
-    spec.frame = toolkit::Frame::Sizable;
-    spec.minimizeButton = true;
-    spec.background = Qt::black;
-    QWidget* client = toolkit::setUpWindow(*this, spec);
+    toolkit::WindowSpec windowSpec;
+    windowSpec.caption = QStringLiteral("About Quorvantis");
+    windowSpec.clientWidth = kClientWidth;
+    windowSpec.clientHeight = kClientHeight;
+    windowSpec.frame = toolkit::Frame::Sizable;
+    windowSpec.minimizeButton = true;
+    windowSpec.background = Qt::black;
+    QWidget* client = toolkit::setUpWindow(*this, windowSpec);
     setWindowIcon(toolkit::programIcon());
     setFont(toolkit::windowFont());
 

@@ -58,12 +58,12 @@ QString snesSpecsText() {
 SpecsWindow::SpecsWindow(const Layout& layout, const QString& text, QWidget* parent) : QWidget(parent) {
     using toolkit::twipsRect;
     toolkit::nameControl(this, QLatin1String(layout.name));
-    toolkit::WindowSpec spec;
-    spec.caption = QLatin1String(layout.caption);
-    spec.clientWidth = layout.clientWidth;
-    spec.clientHeight = layout.clientHeight;
-    spec.frame = toolkit::Frame::FixedSingle;
-    QWidget* client = toolkit::setUpWindow(*this, spec);
+    toolkit::WindowSpec windowSpec;
+    windowSpec.caption = QLatin1String(layout.caption);
+    windowSpec.clientWidth = layout.clientWidth;
+    windowSpec.clientHeight = layout.clientHeight;
+    windowSpec.frame = toolkit::Frame::FixedSingle;
+    QWidget* client = toolkit::setUpWindow(*this, windowSpec);
     setWindowIcon(toolkit::programIcon());
     setFont(toolkit::windowFont());
 

@@ -1,4 +1,4 @@
-// frmNESSpecs and frmSNESSPecs: a console's fixed hardware specification in
+// frmNESSpecs and frmSNESSPecs: a console's fixed hardware specs in
 // a text box that takes typing, with a Close button under it.
 #pragma once
 

@@ -60,17 +60,17 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setAccessibleName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    toolkit::WindowSpec spec;
-    spec.caption = QStringLiteral("Quorvantis");
-    spec.clientWidth = 10815;
-    spec.clientHeight = 7680;
-    spec.frame = toolkit::Frame::FixedSingle;
-    spec.minimizeButton = true;
+    toolkit::WindowSpec windowSpec;
+    windowSpec.caption = QStringLiteral("Quorvantis");
+    windowSpec.clientWidth = 10815;
+    windowSpec.clientHeight = 7680;
+    windowSpec.frame = toolkit::Frame::FixedSingle;
+    windowSpec.minimizeButton = true;
     QMenuBar* bar = toolkit::makeMenuBar(this);
     // As high as a sheet window's client area is higher than ours, so that a
     // sheet opened at our corner covers us exactly.
     bar->setFixedHeight(toolkit::pixels(285));
-    client_ = toolkit::setUpWindow(*this, spec, bar);
+    client_ = toolkit::setUpWindow(*this, windowSpec, bar);
     buildMenus(bar);
     buildPanels();
     buildListRectangle();

@@ -28,11 +28,11 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry) : QWidget(nullptr), key_(e
     setObjectName(QStringLiteral("SheetWindow"));
     const QString caption = QString::fromStdString(entry.caption());
     setAccessibleName(caption);
-    toolkit::WindowSpec spec;
-    spec.caption = caption;
-    spec.clientWidth = kClientWidth;
-    spec.clientHeight = kClientHeight;
-    toolkit::setUpWindow(*this, spec);
+    toolkit::WindowSpec windowSpec;
+    windowSpec.caption = caption;
+    windowSpec.clientWidth = kClientWidth;
+    windowSpec.clientHeight = kClientHeight;
+    toolkit::setUpWindow(*this, windowSpec);
 
     rtb_ = new toolkit::RichTextView(this);
     toolkit::nameControl(rtb_, QStringLiteral("rtb"));

@@ -18,11 +18,11 @@ Qt::WindowFlags windowFlags(bool minimizeButton, bool maximizeButton) {
     return flags;
 }
 
-QWidget* setUpWindow(QWidget& window, const WindowSpec& spec, QMenuBar* menuBar) {
-    window.setWindowFlags(windowFlags(spec.minimizeButton, spec.maximizeButton));
-    window.setWindowTitle(spec.caption);
-    const QSize clientSize = twipsSize(spec.clientWidth, spec.clientHeight);
-    const bool fixed = spec.frame == Frame::FixedSingle;
+QWidget* setUpWindow(QWidget& window, const WindowSpec& windowSpec, QMenuBar* menuBar) {
+    window.setWindowFlags(windowFlags(windowSpec.minimizeButton, windowSpec.maximizeButton));
+    window.setWindowTitle(windowSpec.caption);
+    const QSize clientSize = twipsSize(windowSpec.clientWidth, windowSpec.clientHeight);
+    const bool fixed = windowSpec.frame == Frame::FixedSingle;
 
     QWidget* client = &window;
     if (menuBar) {
@@ -46,9 +46,9 @@ QWidget* setUpWindow(QWidget& window, const WindowSpec& spec, QMenuBar* menuBar)
         window.resize(clientSize);
     }
 
-    if (spec.background.isValid()) {
+    if (windowSpec.background.isValid()) {
         QPalette palette = client->palette();
-        palette.setColor(QPalette::Window, spec.background);
+        palette.setColor(QPalette::Window, windowSpec.background);
         client->setPalette(palette);
         client->setAutoFillBackground(true);
     }

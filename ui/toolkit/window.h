@@ -34,7 +34,7 @@ Qt::WindowFlags windowFlags(bool minimizeButton, bool maximizeButton);
 // the widget that holds the controls. Without a menu bar the window itself is
 // the client area. A menu bar sits above the client area and is not part of
 // it: the window then gets a child client area of the declared size.
-QWidget* setUpWindow(QWidget& window, const WindowSpec& spec, QMenuBar* menuBar = nullptr);
+QWidget* setUpWindow(QWidget& window, const WindowSpec& windowSpec, QMenuBar* menuBar = nullptr);
 
 // Shows a top-level window modally and returns when it has closed; until then
 // no other window of the program takes input. The window is deleted when it
