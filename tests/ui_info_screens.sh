@@ -13,45 +13,18 @@ wm=${3:-}
 mkdir -p "$out"
 rm -f "$out"/*.png "$out"/opened.txt
 
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r display <"$fifo"
-rm -f "$fifo"
-app=
-wmpid=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    [ -n "$wmpid" ] && kill "$wmpid" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
+. "$(dirname "$0")/e2e/x-session.sh"
+x_session_start "$wm"
 
 # A "browser" that writes down the address it is given.
 browser=$(mktemp)
 printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s/opened.txt"\n' "$out" >"$browser"
 chmod +x "$browser"
 
-export DISPLAY=:$display QT_QPA_PLATFORM=xcb BROWSER=$browser
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+export BROWSER=$browser
 
 shot() { import -window root "$out/$1.png"; }
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
-gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    echo "the window \"$1\" did not close" >&2
-    return 1
-}
 
-if [ -n "$wm" ]; then
-    "$wm" >/dev/null 2>&1 &
-    wmpid=$!
-    sleep 1
-fi
 
 "$prog" &
 app=$!

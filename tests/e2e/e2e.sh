@@ -11,31 +11,11 @@ rm -f "$out"/*.png
 
 fail() { echo "e2e: $*" >&2; exit 1; }
 
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$fifo" >/dev/null 2>&1 &
-xvfb=$!
-read -r display <"$fifo"
-rm -f "$fifo"
-export DISPLAY=:$display QT_QPA_PLATFORM=xcb
-app=
-cleanup() {
-    [ -n "$app" ] && kill "$app" 2>/dev/null || true
-    kill "$xvfb" 2>/dev/null || true
-}
-trap cleanup EXIT
+. "$(dirname "$0")/x-session.sh"
+x_session_start
 
 step=0
 shot() { step=$((step + 1)); import -window root "$(printf '%s/%02d-%s.png' "$out" "$step" "$1")"; }
-window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1; }
-gone() {
-    for _ in $(seq 100); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 pdfdir=${HOME:-/root}/PDF
 mkdir -p "$pdfdir" 2>/dev/null || true
 stamp=$(mktemp)
