@@ -8,6 +8,7 @@
 // The children ("child bare|main T0") report the milliseconds from T0, the
 // monotonic clock when the parent spawned them, to their window being shown.
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 #include <QWindow>
 
@@ -70,9 +71,12 @@ frmMain* startProgram() {
 int child(const std::string& mode, long long t0, int argc, char** argv) {
     QApplication app(argc, argv);
     QWidget* window;
-    if (mode == "bare") {
+    if (mode == "bare" || mode == "text") {
         window = new QWidget;
         window->setFixedSize(721, 531);
+        // "text": the same window with one line of text, for reference: it
+        // pays the font system's start-up, which the bare window never does.
+        if (mode == "text") new QLabel(QStringLiteral("Quorvantis"), window);
         window->show();
     } else {
         window = startProgram();
@@ -114,7 +118,7 @@ double median(std::vector<double> v) {
 }
 
 int startup(const char* self, int runs) {
-    std::vector<double> bare, main;
+    std::vector<double> bare, text, main;
     std::vector<double> peak;
     runChild(self, "bare");  // warm the caches once
     runChild(self, "main");
@@ -122,16 +126,19 @@ int startup(const char* self, int runs) {
         double ms = 0;
         long kib = 0;
         if (std::sscanf(runChild(self, "bare").c_str(), "%lf %ld", &ms, &kib) == 2) bare.push_back(ms);
+        if (std::sscanf(runChild(self, "text").c_str(), "%lf %ld", &ms, &kib) == 2) text.push_back(ms);
         if (std::sscanf(runChild(self, "main").c_str(), "%lf %ld", &ms, &kib) == 2) {
             main.push_back(ms);
             peak.push_back(static_cast<double>(kib));
         }
     }
-    if (bare.empty() || main.empty()) {
+    if (bare.empty() || text.empty() || main.empty()) {
         std::fprintf(stderr, "window_harness: the child processes reported nothing\n");
         return 1;
     }
     std::printf("startup: bare Qt window shown, median of %zu    %8.1f ms\n", bare.size(), median(bare));
+    std::printf("startup: the same with one label of text, median %7.1f ms (%.2f x)\n", median(text),
+                median(text) / median(bare));
     std::printf("startup: frmMain shown with its lists, median   %8.1f ms\n", median(main));
     std::printf("startup: ratio frmMain / bare window             %8.2f x   (target <= 1.30)\n",
                 median(main) / median(bare));
