@@ -1,6 +1,6 @@
 // Printing a sheet for real: through the Print button to the default CUPS
 // queue (a cups-pdf printer, set up by scripts/cups-setup.sh), reading back
-// the PDF that cups-pdf writes to $HOME/PDF; what the user sees when there
+// the PDF that cups-pdf writes to ~/PDF; what the user sees when there
 // is no default printer; and page breaks that keep a paragraph with the next.
 #include <gtest/gtest.h>
 
@@ -22,6 +22,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <pwd.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
@@ -48,9 +51,15 @@ QString run(const QString& program, const QStringList& arguments) {
     return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
 }
 
-QDir pdfDirectory() { return QDir(QDir::homePath() + QStringLiteral("/PDF")); }
+// cups-pdf writes into the PDF folder of the job owner's home directory as the
+// user database gives it, whatever $HOME says.
+QDir pdfDirectory() {
+    const passwd* user = getpwuid(getuid());
+    const QString home = user && user->pw_dir ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath();
+    return QDir(home + QStringLiteral("/PDF"));
+}
 
-// Every PDF in $HOME/PDF with its modification time.
+// Every PDF in the PDF folder with its modification time.
 QMap<QString, QDateTime> pdfFiles() {
     QMap<QString, QDateTime> files;
     for (const QFileInfo& info : pdfDirectory().entryInfoList({QStringLiteral("*.pdf")}, QDir::Files))

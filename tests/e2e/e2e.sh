@@ -16,7 +16,8 @@ x_session_start
 
 step=0
 shot() { step=$((step + 1)); import -window root "$(printf '%s/%02d-%s.png' "$out" "$step" "$1")"; }
-pdfdir=${HOME:-/root}/PDF
+# cups-pdf writes into the job owner's home as the user database gives it.
+pdfdir=$(getent passwd "$(id -u)" | cut -d: -f6)/PDF
 mkdir -p "$pdfdir" 2>/dev/null || true
 stamp=$(mktemp)
 
