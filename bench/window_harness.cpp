@@ -29,8 +29,7 @@
 #include "catalogue/catalogue.h"
 #include "ui/main/frm_main.h"
 #include "ui/sheet/sheet_window.h"
-#include "ui/toolkit/artwork.h"
-#include "ui/toolkit/fonts.h"
+#include "ui/program.h"
 #include "ui/toolkit/window.h"
 
 extern char** environ;
@@ -55,17 +54,6 @@ long statusKiB(const char* field) {
 void waitShown(QWidget* w) {
     while (!w->windowHandle() || !w->windowHandle()->isExposed()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
-}
-
-// The program's own start-up, as ui/main.cpp does it.
-frmMain* startProgram() {
-    QApplication::setApplicationName(QStringLiteral("Quorvantis"));
-    QApplication::setWindowIcon(toolkit::programIcon());
-    toolkit::installFonts();
-    Catalogue::instance();
-    auto* window = new frmMain;
-    toolkit::showModeless(window);
-    return window;
 }
 
 int child(const std::string& mode, long long t0, int argc, char** argv) {

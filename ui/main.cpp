@@ -2,31 +2,10 @@
 // last window has closed.
 #include <QApplication>
 
-#include "catalogue/catalogue.h"
-#include "ui/info/info_windows.h"
-#include "ui/main/frm_main.h"
-#include "ui/sheet/sheet_window.h"
-#include "ui/toolkit/artwork.h"
-#include "ui/toolkit/fonts.h"
-#include "ui/toolkit/window.h"
+#include "ui/program.h"
 
 int main(int argc, char* argv[]) {
-    using namespace quorvantis;
-
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorvantis"));
-    QApplication::setApplicationVersion(QStringLiteral(QUORVANTIS_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quorvantis"));
-    QApplication::setWindowIcon(toolkit::programIcon());
-    toolkit::installFonts();
-
-    Catalogue::instance();
-    auto* mainWindow = new frmMain;
-    QObject::connect(mainWindow, &frmMain::stuffNesSpecsRequested, [mainWindow] { info::showNesSpecs(mainWindow); });
-    QObject::connect(mainWindow, &frmMain::stuffSnesSpecsRequested, [mainWindow] { info::showSnesSpecs(mainWindow); });
-    QObject::connect(mainWindow, &frmMain::stuffAboutRequested, [mainWindow] { info::showAbout(mainWindow); });
-    QObject::connect(mainWindow, &frmMain::rowActivated, mainWindow,
-                     [mainWindow](Platform p, LetterGroup g, int position) { openRow(p, g, position, mainWindow); });
-    toolkit::showModeless(mainWindow);
+    quorvantis::startProgram();
     return QApplication::exec();
 }

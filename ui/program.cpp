@@ -1,0 +1,33 @@
+#include "ui/program.h"
+
+#include <QApplication>
+
+#include "catalogue/catalogue.h"
+#include "ui/info/info_windows.h"
+#include "ui/main/frm_main.h"
+#include "ui/sheet/sheet_window.h"
+#include "ui/toolkit/artwork.h"
+#include "ui/toolkit/fonts.h"
+#include "ui/toolkit/window.h"
+
+namespace quorvantis {
+
+frmMain* startProgram() {
+    QApplication::setApplicationName(QStringLiteral("Quorvantis"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVANTIS_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quorvantis"));
+    QApplication::setWindowIcon(toolkit::programIcon());
+    toolkit::installFonts();
+
+    Catalogue::instance();
+    auto* mainWindow = new frmMain;
+    QObject::connect(mainWindow, &frmMain::stuffNesSpecsRequested, [mainWindow] { info::showNesSpecs(mainWindow); });
+    QObject::connect(mainWindow, &frmMain::stuffSnesSpecsRequested, [mainWindow] { info::showSnesSpecs(mainWindow); });
+    QObject::connect(mainWindow, &frmMain::stuffAboutRequested, [mainWindow] { info::showAbout(mainWindow); });
+    QObject::connect(mainWindow, &frmMain::rowActivated, mainWindow,
+                     [mainWindow](Platform p, LetterGroup g, int position) { openRow(p, g, position, mainWindow); });
+    toolkit::showModeless(mainWindow);
+    return mainWindow;
+}
+
+}  // namespace quorvantis

@@ -1,0 +1,14 @@
+// The program's start: everything ui/main.cpp does once the QApplication
+// exists, kept apart so that the start-up benchmark times exactly this.
+#pragma once
+
+namespace quorvantis {
+
+class frmMain;
+
+// Names the application, sets the icon of every window and the fonts, builds
+// the catalogue, and shows frmMain, its menus and list rows wired to the
+// windows they open. The window deletes itself when it closes.
+frmMain* startProgram();
+
+}  // namespace quorvantis
