@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rtf/reader.h"
+#include "tests/rtf_invariants.h"
 
 namespace rtf = quorvantis::rtf;
 using rtf::Alignment;
@@ -38,38 +39,9 @@ bool hasProblem(const rtf::Document& doc, const std::string& message) {
                        [&](const rtf::Problem& p) { return p.message == message; });
 }
 
-bool validUtf8(const std::string& s) {
-    for (std::size_t i = 0; i < s.size();) {
-        const auto c = static_cast<unsigned char>(s[i]);
-        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (n == 0 || i + n > s.size()) return false;
-        for (std::size_t k = 1; k < n; ++k) {
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += n;
-    }
-    return true;
-}
-
 // What every document the reader returns must satisfy, whatever the input.
 void expectWellFormed(const rtf::Document& doc, std::size_t inputSize) {
-    for (const auto& p : doc.paragraphs) {
-        EXPECT_LE(p.tabStops.size(), 64u);
-        for (std::size_t i = 0; i < p.runs.size(); ++i) {
-            EXPECT_FALSE(p.runs[i].text.empty());
-            EXPECT_TRUE(validUtf8(p.runs[i].text));
-            if (i > 0) {
-                EXPECT_FALSE(p.runs[i].format == p.runs[i - 1].format) << "unmerged runs";
-            }
-            EXPECT_GE(p.runs[i].format.halfPoints, 1);
-            EXPECT_LE(p.runs[i].format.halfPoints, 3276);
-        }
-        if (p.numbering) {
-            EXPECT_TRUE(validUtf8(p.numbering->label()));
-        }
-    }
-    for (const auto& f : doc.fonts) EXPECT_TRUE(validUtf8(f.name));
-    for (const auto& pr : doc.problems) EXPECT_LE(pr.offset, inputSize);
+    EXPECT_EQ(rtf::documentFault(doc, inputSize), "");
 }
 
 }  // namespace
