@@ -52,7 +52,8 @@ long statusKiB(const char* field) {
 }
 
 void waitShown(QWidget* w) {
-    while (!w->windowHandle() || !w->windowHandle()->isExposed()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!w->windowHandle() || !w->windowHandle()->isExposed())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
 }
 
@@ -164,7 +165,8 @@ int memory(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "child") == 0) return child(argv[2], std::atoll(argv[3]), argc, argv);
-    if (argc >= 2 && std::strcmp(argv[1], "startup") == 0) return startup("/proc/self/exe", argc >= 3 ? std::atoi(argv[2]) : 15);
+    if (argc >= 2 && std::strcmp(argv[1], "startup") == 0)
+        return startup("/proc/self/exe", argc >= 3 ? std::atoi(argv[2]) : 15);
     if (argc == 2 && std::strcmp(argv[1], "memory") == 0) return memory(argc, argv);
     std::fprintf(stderr, "usage: window_harness startup [RUNS] | memory\n");
     return 2;

@@ -9,9 +9,9 @@ namespace quorvantis {
 
 namespace {
 
-constexpr std::string_view kCaptions[LetterGroup::kCount] = {
-    "#", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
+constexpr std::string_view kCaptions[LetterGroup::kCount] = {"#", "A", "B", "C", "D", "E", "F", "G", "H",
+                                                             "I", "J", "K", "L", "M", "N", "O", "P", "Q",
+                                                             "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
 
 // Entries whose caption is not "<window title> [NES|SNES] - Quorvantis".
 struct CaptionException {
@@ -91,8 +91,9 @@ std::string_view documentOf(std::string_view path) {
     std::string slashed(path);
     std::replace(slashed.begin(), slashed.end(), '\\', '/');
     const auto docs = tables::embeddedDocuments();
-    const auto it = std::lower_bound(docs.begin(), docs.end(), slashed,
-                                     [](const tables::EmbeddedDocument& d, const std::string& s) { return d.path < s; });
+    const auto it =
+        std::lower_bound(docs.begin(), docs.end(), slashed,
+                         [](const tables::EmbeddedDocument& d, const std::string& s) { return d.path < s; });
     if (it != docs.end() && it->path == slashed) return it->bytes;
     return {};
 }
@@ -144,8 +145,12 @@ Catalogue::Catalogue() {
         std::span<const tables::LooseEntryRecord> loose;
     };
     const PlatformTables all[] = {
-        {Platform::NES, {tables::kNesRows, tables::kNesRowCount}, {tables::kNesLooseEntries, tables::kNesLooseEntryCount}},
-        {Platform::SNES, {tables::kSnesRows, tables::kSnesRowCount}, {tables::kSnesLooseEntries, tables::kSnesLooseEntryCount}},
+        {Platform::NES,
+         {tables::kNesRows, tables::kNesRowCount},
+         {tables::kNesLooseEntries, tables::kNesLooseEntryCount}},
+        {Platform::SNES,
+         {tables::kSnesRows, tables::kSnesRowCount},
+         {tables::kSnesLooseEntries, tables::kSnesLooseEntryCount}},
     };
 
     std::size_t rowCount = 0, entryCount = 0;
@@ -158,8 +163,8 @@ Catalogue::Catalogue() {
     paths_.reserve(entryCount);
 
     auto addEntry = [this](Platform p, LetterGroup g, std::optional<int> position,
-                           std::optional<std::string_view> listText, std::string_view key,
-                           std::string_view title, std::string_view file) {
+                           std::optional<std::string_view> listText, std::string_view key, std::string_view title,
+                           std::string_view file) {
         paths_.push_back(documentPathOf(p, g, title, file));
         CatalogueEntry e;
         e.key = key;
@@ -190,7 +195,8 @@ Catalogue::Catalogue() {
                     addEntry(t.platform, g, position, r.listText, r.entryKey, title, r.documentFile);
                 }
             }
-            groups_[p][static_cast<std::size_t>(order)] = std::span<const IndexRow>(rows_.data() + first, rows_.size() - first);
+            groups_[p][static_cast<std::size_t>(order)] =
+                std::span<const IndexRow>(rows_.data() + first, rows_.size() - first);
         }
         assert(i == t.rows.size() && "index rows must be grouped in group order");
         for (const auto& l : t.loose)

@@ -16,11 +16,11 @@ namespace quorvantis {
 enum class Platform : std::uint8_t { NES, SNES };
 inline constexpr std::array<Platform, 2> kPlatforms{Platform::NES, Platform::SNES};
 
-std::string_view keyPrefix(Platform p);      // "nes", "sns"
-std::string_view platformName(Platform p);   // "NES", "SNES"
-std::string_view controlInfix(Platform p);   // "", "_snes"
-std::string_view documentFolder(Platform p); // "NES", "SNES"
-std::string_view panelHeading(Platform p);   // "Nintendo Entertainment System", ...
+std::string_view keyPrefix(Platform p);  // "nes", "sns"
+std::string_view platformName(Platform p);  // "NES", "SNES"
+std::string_view controlInfix(Platform p);  // "", "_snes"
+std::string_view documentFolder(Platform p);  // "NES", "SNES"
+std::string_view panelHeading(Platform p);  // "Nintendo Entertainment System", ...
 
 // One of the 27 groups of a platform: order 0 is "#", 1 to 26 are "A" to "Z".
 class LetterGroup {
@@ -35,7 +35,7 @@ public:
     static std::optional<LetterGroup> fromCaption(std::string_view caption);
 
     constexpr int order() const { return order_; }
-    std::string_view caption() const;        // "#", "A" ... "Z"
+    std::string_view caption() const;  // "#", "A" ... "Z"
     std::string_view controlSuffix() const;  // "1Num", "A" ... "Z"
     constexpr bool operator==(const LetterGroup&) const = default;
 
@@ -63,13 +63,13 @@ struct CatalogueEntry {
     std::string_view key;
     Platform platform = Platform::NES;
     LetterGroup group;
-    std::optional<int> listPosition;          // none: no row names the entry
-    std::optional<std::string_view> listText; // none: no row names the entry
+    std::optional<int> listPosition;  // none: no row names the entry
+    std::optional<std::string_view> listText;  // none: no row names the entry
     std::string_view windowTitle;
-    std::string_view captionSuffix;           // may be empty
-    std::string_view documentPath;            // backslashes, as stored: NES\RTF\#\1942.rtf
-    int viewWidth = 10850;                    // twips
-    std::string_view document;                // the code sheet's RTF bytes
+    std::string_view captionSuffix;  // may be empty
+    std::string_view documentPath;  // backslashes, as stored: NES\RTF\#\1942.rtf
+    int viewWidth = 10850;  // twips
+    std::string_view document;  // the code sheet's RTF bytes
 
     // The window title followed by the caption suffix.
     std::string caption() const;
@@ -95,9 +95,9 @@ public:
 
 private:
     Catalogue();
-    std::vector<IndexRow> rows_;                          // all rows, grouped
-    std::vector<CatalogueEntry> entries_;                 // sorted by key
-    std::vector<std::string> paths_;                      // storage for document paths
+    std::vector<IndexRow> rows_;  // all rows, grouped
+    std::vector<CatalogueEntry> entries_;  // sorted by key
+    std::vector<std::string> paths_;  // storage for document paths
     std::array<std::array<std::span<const IndexRow>, LetterGroup::kCount>, 2> groups_{};
 };
 

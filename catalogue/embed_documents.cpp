@@ -27,19 +27,29 @@ void writeLiteral(std::ostream& out, const std::string& bytes) {
     out << '"';
     for (unsigned char c : bytes) {
         switch (c) {
-        case '"': out << "\\\""; break;
-        case '\\': out << "\\\\"; break;
-        case '\r': out << "\\r"; break;
-        case '\n': out << "\\n\"\n    \""; break;
-        case '?': out << "\\?"; break;
-        default:
-            if (c >= 0x20 && c < 0x7f) {
-                out << c;
-            } else {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\%03o", c);
-                out << buf;
-            }
+            case '"':
+                out << "\\\"";
+                break;
+            case '\\':
+                out << "\\\\";
+                break;
+            case '\r':
+                out << "\\r";
+                break;
+            case '\n':
+                out << "\\n\"\n    \"";
+                break;
+            case '?':
+                out << "\\?";
+                break;
+            default:
+                if (c >= 0x20 && c < 0x7f) {
+                    out << c;
+                } else {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\%03o", c);
+                    out << buf;
+                }
         }
     }
     out << '"';

@@ -12,13 +12,13 @@
 namespace quorvantis::tables {
 
 struct RowRecord {
-    char group;                    // '#' or 'A' ... 'Z'
+    char group;  // '#' or 'A' ... 'Z'
     std::string_view listText;
-    std::string_view entryKey;     // empty: the row opens nothing
+    std::string_view entryKey;  // empty: the row opens nothing
     WindowMode mode;
     std::string_view windowTitle;  // empty: the list text without a trailing space
-    std::string_view documentFile; // empty: derived from the window title; a
-                                   // value with a backslash is the whole path
+    std::string_view documentFile;  // empty: derived from the window title; a
+        // value with a backslash is the whole path
 };
 
 struct LooseEntryRecord {
@@ -39,7 +39,7 @@ extern const std::size_t kSnesLooseEntryCount;
 
 // One file of the document tree, compiled in byte for byte.
 struct EmbeddedDocument {
-    std::string_view path;   // relative, with '/': "NES/RTF/#/1942.rtf"
+    std::string_view path;  // relative, with '/': "NES/RTF/#/1942.rtf"
     std::string_view bytes;
 };
 

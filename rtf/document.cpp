@@ -19,9 +19,19 @@ std::string letters(int n, char first) {
 }
 
 std::string roman(int n, bool upper) {
-    static constexpr std::array<std::pair<int, const char*>, 13> kDigits{{
-        {1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"},
-        {40, "xl"}, {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}}};
+    static constexpr std::array<std::pair<int, const char*>, 13> kDigits{{{1000, "m"},
+                                                                          {900, "cm"},
+                                                                          {500, "d"},
+                                                                          {400, "cd"},
+                                                                          {100, "c"},
+                                                                          {90, "xc"},
+                                                                          {50, "l"},
+                                                                          {40, "xl"},
+                                                                          {10, "x"},
+                                                                          {9, "ix"},
+                                                                          {5, "v"},
+                                                                          {4, "iv"},
+                                                                          {1, "i"}}};
     std::string out;
     for (const auto& [value, text] : kDigits) {
         for (; n >= value; n -= value) out += text;
@@ -38,16 +48,16 @@ std::string Numbering::label() const {
     if (kind == Kind::Bullet) return bulletText;
     std::string n;
     switch (kind) {
-    case Kind::UpperAlpha:
-    case Kind::LowerAlpha:
-        if (number > 0) n = letters(number, kind == Kind::UpperAlpha ? 'A' : 'a');
-        break;
-    case Kind::UpperRoman:
-    case Kind::LowerRoman:
-        if (number > 0 && number < 4000) n = roman(number, kind == Kind::UpperRoman);
-        break;
-    default:
-        break;
+        case Kind::UpperAlpha:
+        case Kind::LowerAlpha:
+            if (number > 0) n = letters(number, kind == Kind::UpperAlpha ? 'A' : 'a');
+            break;
+        case Kind::UpperRoman:
+        case Kind::LowerRoman:
+            if (number > 0 && number < 4000) n = roman(number, kind == Kind::UpperRoman);
+            break;
+        default:
+            break;
     }
     if (n.empty()) n = std::to_string(number);  // decimal, and what the other notations cannot show
     return textBefore + n + textAfter;

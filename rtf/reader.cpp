@@ -9,13 +9,13 @@ namespace quorvantis::rtf {
 
 namespace {
 
-constexpr std::size_t kMaxDepth = 1024;       // deeper groups are read for balance only
+constexpr std::size_t kMaxDepth = 1024;  // deeper groups are read for balance only
 constexpr int kMaxParameter = 1'000'000'000;
-constexpr int kMaxTwips = 31680;              // 22 inches, the widest RTF page
+constexpr int kMaxTwips = 31680;  // 22 inches, the widest RTF page
 constexpr int kMaxHalfPoints = 3276;
 constexpr std::size_t kMaxTabStops = 64;
-constexpr std::size_t kMaxParagraphs = 250'000;   // bounds the memory of blank-paragraph floods
-constexpr std::size_t kMaxNumberingText = 64; // bytes of {\pntxtb} / {\pntxta}
+constexpr std::size_t kMaxParagraphs = 250'000;  // bounds the memory of blank-paragraph floods
+constexpr std::size_t kMaxNumberingText = 64;  // bytes of {\pntxtb} / {\pntxta}
 constexpr int kMaxUnicodeSkip = 64;
 
 // ---------------------------------------------------------------------------
@@ -48,57 +48,53 @@ constexpr Utf8 encode(char32_t cp) {
 }
 
 // Code page 1252 from 0x80 to 0x9F; the rest is Latin-1. Holes keep their code.
-constexpr std::array<char16_t, 32> kCp1252High{
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr std::array<char16_t, 32> kCp1252High{0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                               0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 // The Symbol font from 0x20: what each byte shows. 0 keeps the byte's code.
 constexpr std::array<char16_t, 224> kSymbol{
     // 0x20
-    0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B,
-    0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212, 0x002E, 0x002F,
+    0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B, 0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212,
+    0x002E, 0x002F,
     // 0x30
-    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,
-    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D,
+    0x003E, 0x003F,
     // 0x40
-    0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393,
-    0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D, 0x039F,
+    0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393, 0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C,
+    0x039D, 0x039F,
     // 0x50
-    0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9,
-    0x039E, 0x03A8, 0x0396, 0x005B, 0x2234, 0x005D, 0x22A5, 0x005F,
+    0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9, 0x039E, 0x03A8, 0x0396, 0x005B, 0x2234, 0x005D,
+    0x22A5, 0x005F,
     // 0x60
-    0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3,
-    0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF,
+    0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3, 0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC,
+    0x03BD, 0x03BF,
     // 0x70
-    0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9,
-    0x03BE, 0x03C8, 0x03B6, 0x007B, 0x007C, 0x007D, 0x223C, 0,
+    0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9, 0x03BE, 0x03C8, 0x03B6, 0x007B, 0x007C, 0x007D,
+    0x223C, 0,
     // 0x80, 0x90: unused
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
     // 0xA0
-    0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663,
-    0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191, 0x2192, 0x2193,
+    0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663, 0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191,
+    0x2192, 0x2193,
     // 0xB0
-    0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022,
-    0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5,
+    0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022, 0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0,
+    0x23AF, 0x21B5,
     // 0xC0
-    0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229,
-    0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286, 0x2208, 0x2209,
+    0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229, 0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286,
+    0x2208, 0x2209,
     // 0xD0
-    0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5,
-    0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2, 0x21D3,
+    0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5, 0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1,
+    0x21D2, 0x21D3,
     // 0xE0
-    0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C,
-    0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8, 0x23A9, 0x23AA,
+    0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C, 0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8,
+    0x23A9, 0x23AA,
     // 0xF0
-    0, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F,
-    0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0};
+    0, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F, 0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD,
+    0};
 
-constexpr char32_t cp1252(unsigned char b) {
-    return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b;
-}
+constexpr char32_t cp1252(unsigned char b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b; }
 
 constexpr char32_t symbol(unsigned char b) {
     char32_t cp = b >= 0x20 ? kSymbol[b - 0x20] : 0;
@@ -125,13 +121,52 @@ constexpr ByteTables kTables;
 // Control words
 
 enum class Op : std::uint8_t {
-    Deff, Fonttbl, Colortbl, SkipDest, Pn, Pntxta, Pntxtb,
-    Plain, Bold, Italic, Underline, UnderlineDouble, UnderlineNone,
-    Font, FontSize, Colour, Super, Sub, NoSuperSub,
-    Pard, Par, Align, LeftIndent, FirstIndent, RightIndent, TabStop, Style, KeepNext,
-    Character, Unicode, UnicodeSkip, Bin,
-    FontFamily, FontCharset, FontPitch, Red, Green, Blue,
-    PnLevelBody, PnLevel, PnLevelBullet, PnLevelCont, PnFont, PnIndent, PnStart, PnKind,
+    Deff,
+    Fonttbl,
+    Colortbl,
+    SkipDest,
+    Pn,
+    Pntxta,
+    Pntxtb,
+    Plain,
+    Bold,
+    Italic,
+    Underline,
+    UnderlineDouble,
+    UnderlineNone,
+    Font,
+    FontSize,
+    Colour,
+    Super,
+    Sub,
+    NoSuperSub,
+    Pard,
+    Par,
+    Align,
+    LeftIndent,
+    FirstIndent,
+    RightIndent,
+    TabStop,
+    Style,
+    KeepNext,
+    Character,
+    Unicode,
+    UnicodeSkip,
+    Bin,
+    FontFamily,
+    FontCharset,
+    FontPitch,
+    Red,
+    Green,
+    Blue,
+    PnLevelBody,
+    PnLevel,
+    PnLevelBullet,
+    PnLevelCont,
+    PnFont,
+    PnIndent,
+    PnStart,
+    PnKind,
 };
 
 struct Word {
@@ -140,8 +175,8 @@ struct Word {
     int arg = 0;  // alignment, character, numbering kind or family index
 };
 
-constexpr std::array<std::string_view, 8> kFamilies{"nil", "roman", "swiss", "modern",
-                                                    "script", "decor", "tech", "bidi"};
+constexpr std::array<std::string_view, 8> kFamilies{"nil",    "roman", "swiss", "modern",
+                                                    "script", "decor", "tech",  "bidi"};
 
 constexpr int kind(Numbering::Kind k) { return static_cast<int>(k); }
 constexpr int align(Alignment a) { return static_cast<int>(a); }
@@ -151,57 +186,130 @@ constexpr Word kWords[] = {
     {"fonttbl", Op::Fonttbl},
     {"colortbl", Op::Colortbl},
     // Destinations whose content is never text.
-    {"stylesheet", Op::SkipDest}, {"pntext", Op::SkipDest}, {"listtext", Op::SkipDest},
-    {"info", Op::SkipDest}, {"pict", Op::SkipDest}, {"object", Op::SkipDest},
-    {"nonshppict", Op::SkipDest}, {"header", Op::SkipDest}, {"headerl", Op::SkipDest},
-    {"headerr", Op::SkipDest}, {"headerf", Op::SkipDest}, {"footer", Op::SkipDest},
-    {"footerl", Op::SkipDest}, {"footerr", Op::SkipDest}, {"footerf", Op::SkipDest},
-    {"footnote", Op::SkipDest}, {"fldinst", Op::SkipDest}, {"filetbl", Op::SkipDest},
-    {"revtbl", Op::SkipDest}, {"listtable", Op::SkipDest}, {"listoverridetable", Op::SkipDest},
-    {"rsidtbl", Op::SkipDest}, {"generator", Op::SkipDest}, {"xmlnstbl", Op::SkipDest},
-    {"themedata", Op::SkipDest}, {"colorschememapping", Op::SkipDest},
-    {"datastore", Op::SkipDest}, {"latentstyles", Op::SkipDest}, {"pgdsctbl", Op::SkipDest},
-    {"userprops", Op::SkipDest}, {"docvar", Op::SkipDest}, {"bkmkstart", Op::SkipDest},
-    {"bkmkend", Op::SkipDest}, {"annotation", Op::SkipDest}, {"atnid", Op::SkipDest},
-    {"atnauthor", Op::SkipDest}, {"comment", Op::SkipDest}, {"xe", Op::SkipDest},
-    {"tc", Op::SkipDest}, {"txe", Op::SkipDest}, {"rxe", Op::SkipDest},
-    {"pn", Op::Pn}, {"pntxta", Op::Pntxta}, {"pntxtb", Op::Pntxtb},
+    {"stylesheet", Op::SkipDest},
+    {"pntext", Op::SkipDest},
+    {"listtext", Op::SkipDest},
+    {"info", Op::SkipDest},
+    {"pict", Op::SkipDest},
+    {"object", Op::SkipDest},
+    {"nonshppict", Op::SkipDest},
+    {"header", Op::SkipDest},
+    {"headerl", Op::SkipDest},
+    {"headerr", Op::SkipDest},
+    {"headerf", Op::SkipDest},
+    {"footer", Op::SkipDest},
+    {"footerl", Op::SkipDest},
+    {"footerr", Op::SkipDest},
+    {"footerf", Op::SkipDest},
+    {"footnote", Op::SkipDest},
+    {"fldinst", Op::SkipDest},
+    {"filetbl", Op::SkipDest},
+    {"revtbl", Op::SkipDest},
+    {"listtable", Op::SkipDest},
+    {"listoverridetable", Op::SkipDest},
+    {"rsidtbl", Op::SkipDest},
+    {"generator", Op::SkipDest},
+    {"xmlnstbl", Op::SkipDest},
+    {"themedata", Op::SkipDest},
+    {"colorschememapping", Op::SkipDest},
+    {"datastore", Op::SkipDest},
+    {"latentstyles", Op::SkipDest},
+    {"pgdsctbl", Op::SkipDest},
+    {"userprops", Op::SkipDest},
+    {"docvar", Op::SkipDest},
+    {"bkmkstart", Op::SkipDest},
+    {"bkmkend", Op::SkipDest},
+    {"annotation", Op::SkipDest},
+    {"atnid", Op::SkipDest},
+    {"atnauthor", Op::SkipDest},
+    {"comment", Op::SkipDest},
+    {"xe", Op::SkipDest},
+    {"tc", Op::SkipDest},
+    {"txe", Op::SkipDest},
+    {"rxe", Op::SkipDest},
+    {"pn", Op::Pn},
+    {"pntxta", Op::Pntxta},
+    {"pntxtb", Op::Pntxtb},
     // Character formatting.
-    {"plain", Op::Plain}, {"b", Op::Bold}, {"i", Op::Italic},
-    {"ul", Op::Underline}, {"uld", Op::Underline}, {"uldash", Op::Underline},
-    {"uldashd", Op::Underline}, {"uldashdd", Op::Underline}, {"ulhwave", Op::Underline},
-    {"ulldash", Op::Underline}, {"ulth", Op::Underline}, {"ulthd", Op::Underline},
-    {"ulthdash", Op::Underline}, {"ulthdashd", Op::Underline}, {"ulthdashdd", Op::Underline},
-    {"ulthldash", Op::Underline}, {"ulw", Op::Underline}, {"ulwave", Op::Underline},
-    {"uldb", Op::UnderlineDouble}, {"ululdbwave", Op::UnderlineDouble},
+    {"plain", Op::Plain},
+    {"b", Op::Bold},
+    {"i", Op::Italic},
+    {"ul", Op::Underline},
+    {"uld", Op::Underline},
+    {"uldash", Op::Underline},
+    {"uldashd", Op::Underline},
+    {"uldashdd", Op::Underline},
+    {"ulhwave", Op::Underline},
+    {"ulldash", Op::Underline},
+    {"ulth", Op::Underline},
+    {"ulthd", Op::Underline},
+    {"ulthdash", Op::Underline},
+    {"ulthdashd", Op::Underline},
+    {"ulthdashdd", Op::Underline},
+    {"ulthldash", Op::Underline},
+    {"ulw", Op::Underline},
+    {"ulwave", Op::Underline},
+    {"uldb", Op::UnderlineDouble},
+    {"ululdbwave", Op::UnderlineDouble},
     {"ulnone", Op::UnderlineNone},
-    {"f", Op::Font}, {"fs", Op::FontSize}, {"cf", Op::Colour},
-    {"super", Op::Super}, {"sub", Op::Sub}, {"nosupersub", Op::NoSuperSub},
+    {"f", Op::Font},
+    {"fs", Op::FontSize},
+    {"cf", Op::Colour},
+    {"super", Op::Super},
+    {"sub", Op::Sub},
+    {"nosupersub", Op::NoSuperSub},
     // Paragraph formatting.
-    {"pard", Op::Pard}, {"par", Op::Par},
-    {"ql", Op::Align, align(Alignment::Left)}, {"qc", Op::Align, align(Alignment::Center)},
-    {"qr", Op::Align, align(Alignment::Right)}, {"qj", Op::Align, align(Alignment::Justify)},
+    {"pard", Op::Pard},
+    {"par", Op::Par},
+    {"ql", Op::Align, align(Alignment::Left)},
+    {"qc", Op::Align, align(Alignment::Center)},
+    {"qr", Op::Align, align(Alignment::Right)},
+    {"qj", Op::Align, align(Alignment::Justify)},
     {"qd", Op::Align, align(Alignment::Justify)},
-    {"li", Op::LeftIndent}, {"fi", Op::FirstIndent}, {"ri", Op::RightIndent},
-    {"tx", Op::TabStop}, {"s", Op::Style}, {"keepn", Op::KeepNext},
+    {"li", Op::LeftIndent},
+    {"fi", Op::FirstIndent},
+    {"ri", Op::RightIndent},
+    {"tx", Op::TabStop},
+    {"s", Op::Style},
+    {"keepn", Op::KeepNext},
     // Characters.
-    {"tab", Op::Character, '\t'}, {"line", Op::Character, '\n'},
-    {"emdash", Op::Character, 0x2014}, {"endash", Op::Character, 0x2013},
-    {"emspace", Op::Character, 0x2003}, {"enspace", Op::Character, 0x2002},
-    {"qmspace", Op::Character, 0x2005}, {"bullet", Op::Character, 0x2022},
-    {"lquote", Op::Character, 0x2018}, {"rquote", Op::Character, 0x2019},
-    {"ldblquote", Op::Character, 0x201C}, {"rdblquote", Op::Character, 0x201D},
-    {"u", Op::Unicode}, {"uc", Op::UnicodeSkip}, {"bin", Op::Bin},
+    {"tab", Op::Character, '\t'},
+    {"line", Op::Character, '\n'},
+    {"emdash", Op::Character, 0x2014},
+    {"endash", Op::Character, 0x2013},
+    {"emspace", Op::Character, 0x2003},
+    {"enspace", Op::Character, 0x2002},
+    {"qmspace", Op::Character, 0x2005},
+    {"bullet", Op::Character, 0x2022},
+    {"lquote", Op::Character, 0x2018},
+    {"rquote", Op::Character, 0x2019},
+    {"ldblquote", Op::Character, 0x201C},
+    {"rdblquote", Op::Character, 0x201D},
+    {"u", Op::Unicode},
+    {"uc", Op::UnicodeSkip},
+    {"bin", Op::Bin},
     // Font table.
-    {"fnil", Op::FontFamily, 0}, {"froman", Op::FontFamily, 1}, {"fswiss", Op::FontFamily, 2},
-    {"fmodern", Op::FontFamily, 3}, {"fscript", Op::FontFamily, 4},
-    {"fdecor", Op::FontFamily, 5}, {"ftech", Op::FontFamily, 6}, {"fbidi", Op::FontFamily, 7},
-    {"fcharset", Op::FontCharset}, {"fprq", Op::FontPitch},
+    {"fnil", Op::FontFamily, 0},
+    {"froman", Op::FontFamily, 1},
+    {"fswiss", Op::FontFamily, 2},
+    {"fmodern", Op::FontFamily, 3},
+    {"fscript", Op::FontFamily, 4},
+    {"fdecor", Op::FontFamily, 5},
+    {"ftech", Op::FontFamily, 6},
+    {"fbidi", Op::FontFamily, 7},
+    {"fcharset", Op::FontCharset},
+    {"fprq", Op::FontPitch},
     // Colour table.
-    {"red", Op::Red}, {"green", Op::Green}, {"blue", Op::Blue},
+    {"red", Op::Red},
+    {"green", Op::Green},
+    {"blue", Op::Blue},
     // Numbering.
-    {"pnlvlbody", Op::PnLevelBody}, {"pnlvl", Op::PnLevel}, {"pnlvlblt", Op::PnLevelBullet},
-    {"pnlvlcont", Op::PnLevelCont}, {"pnf", Op::PnFont}, {"pnindent", Op::PnIndent},
+    {"pnlvlbody", Op::PnLevelBody},
+    {"pnlvl", Op::PnLevel},
+    {"pnlvlblt", Op::PnLevelBullet},
+    {"pnlvlcont", Op::PnLevelCont},
+    {"pnf", Op::PnFont},
+    {"pnindent", Op::PnIndent},
     {"pnstart", Op::PnStart},
     {"pndec", Op::PnKind, kind(Numbering::Kind::Decimal)},
     {"pnucltr", Op::PnKind, kind(Numbering::Kind::UpperAlpha)},
@@ -247,9 +355,7 @@ int hexValue(unsigned char c) {
     return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
-int clampInt(std::int64_t v, int lo, int hi) {
-    return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi));
-}
+int clampInt(std::int64_t v, int lo, int hi) { return static_cast<int>(std::clamp<std::int64_t>(v, lo, hi)); }
 
 // ---------------------------------------------------------------------------
 // The reader
@@ -273,12 +379,22 @@ public:
         doc_.paragraphs.reserve(std::min<std::size_t>(in_.size() / 20, 4096));
         while (pos_ < in_.size()) {
             switch (in_[pos_]) {
-            case '{': openGroup(); break;
-            case '}': closeGroup(); break;
-            case '\\': control(); break;
-            case '\r':
-            case '\n': ++pos_; break;
-            default: text(); break;
+                case '{':
+                    openGroup();
+                    break;
+                case '}':
+                    closeGroup();
+                    break;
+                case '\\':
+                    control();
+                    break;
+                case '\r':
+                case '\n':
+                    ++pos_;
+                    break;
+                default:
+                    text();
+                    break;
             }
         }
         finish();
@@ -391,34 +507,34 @@ private:
     void byte(unsigned char b) {
         const ByteTables& t = kTables;
         switch (dest()) {
-        case Dest::Body: {
-            const Utf8& u = symbolFont() ? t.symbol[b] : t.ansi[b];
-            runText().append(u.bytes.data(), u.size);
-            break;
-        }
-        case Dest::FontTable:
-            if (b == ';') {
-                fontNameDone_ = true;
-            } else if (font_ != kNone && !fontNameDone_) {
-                const Utf8& u = t.ansi[b];
-                doc_.fonts[font_].name.append(u.bytes.data(), u.size);
+            case Dest::Body: {
+                const Utf8& u = symbolFont() ? t.symbol[b] : t.ansi[b];
+                runText().append(u.bytes.data(), u.size);
+                break;
             }
-            break;
-        case Dest::ColourTable:
-            if (b == ';') {
-                doc_.colours.push_back(colour_);
-                colour_ = Colour{};
+            case Dest::FontTable:
+                if (b == ';') {
+                    fontNameDone_ = true;
+                } else if (font_ != kNone && !fontNameDone_) {
+                    const Utf8& u = t.ansi[b];
+                    doc_.fonts[font_].name.append(u.bytes.data(), u.size);
+                }
+                break;
+            case Dest::ColourTable:
+                if (b == ';') {
+                    doc_.colours.push_back(colour_);
+                    colour_ = Colour{};
+                }
+                break;
+            case Dest::PnTextBefore:
+            case Dest::PnTextAfter: {
+                const Utf8& u = charset(numbering_.font) == 2 ? t.symbol[b] : t.ansi[b];
+                numberingText().append(u.bytes.data(), u.size);
+                break;
             }
-            break;
-        case Dest::PnTextBefore:
-        case Dest::PnTextAfter: {
-            const Utf8& u = charset(numbering_.font) == 2 ? t.symbol[b] : t.ansi[b];
-            numberingText().append(u.bytes.data(), u.size);
-            break;
-        }
-        case Dest::Skip:
-        case Dest::Pn:
-            break;
+            case Dest::Skip:
+            case Dest::Pn:
+                break;
         }
     }
 
@@ -427,27 +543,27 @@ private:
         if (cp == 0 || (cp < 0x20 && cp != '\t' && cp != '\n')) return;
         if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
         switch (dest()) {
-        case Dest::Body: {
-            // Symbol characters written as \u in the font's private-use block.
-            if (cp >= 0xF020 && cp <= 0xF0FF && symbolFont()) cp = symbol(static_cast<unsigned char>(cp));
-            const Utf8 u = encode(cp);
-            runText().append(u.bytes.data(), u.size);
-            break;
-        }
-        case Dest::FontTable:
-            if (font_ != kNone && !fontNameDone_) {
+            case Dest::Body: {
+                // Symbol characters written as \u in the font's private-use block.
+                if (cp >= 0xF020 && cp <= 0xF0FF && symbolFont()) cp = symbol(static_cast<unsigned char>(cp));
                 const Utf8 u = encode(cp);
-                doc_.fonts[font_].name.append(u.bytes.data(), u.size);
+                runText().append(u.bytes.data(), u.size);
+                break;
             }
-            break;
-        case Dest::PnTextBefore:
-        case Dest::PnTextAfter: {
-            const Utf8 u = encode(cp);
-            numberingText().append(u.bytes.data(), u.size);
-            break;
-        }
-        default:
-            break;
+            case Dest::FontTable:
+                if (font_ != kNone && !fontNameDone_) {
+                    const Utf8 u = encode(cp);
+                    doc_.fonts[font_].name.append(u.bytes.data(), u.size);
+                }
+                break;
+            case Dest::PnTextBefore:
+            case Dest::PnTextAfter: {
+                const Utf8 u = encode(cp);
+                numberingText().append(u.bytes.data(), u.size);
+                break;
+            }
+            default:
+                break;
         }
     }
 
@@ -641,17 +757,27 @@ private:
         }
         star_ = false;
         switch (c) {
-        case '\\':
-        case '{':
-        case '}': flushSurrogate(); byte(c); break;
-        case '~': character(0x00A0); break;
-        case '-': character(0x00AD); break;
-        case '_': character(0x2011); break;
-        case '\r':
-        case '\n':
-            if (dest() == Dest::Body) endParagraph();  // a backslash before a line end is \par
-            break;
-        default: break;  // \| \: and others: nothing to show
+            case '\\':
+            case '{':
+            case '}':
+                flushSurrogate();
+                byte(c);
+                break;
+            case '~':
+                character(0x00A0);
+                break;
+            case '-':
+                character(0x00AD);
+                break;
+            case '_':
+                character(0x2011);
+                break;
+            case '\r':
+            case '\n':
+                if (dest() == Dest::Body) endParagraph();  // a backslash before a line end is \par
+                break;
+            default:
+                break;  // \| \: and others: nothing to show
         }
     }
 
@@ -703,148 +829,205 @@ private:
         const Dest d = s.dest;
         CharFormat& f = s.format;
         switch (w.op) {
-        case Op::Deff:
-            deff_ = clampInt(value, 0, kMaxParameter);
-            f.font = deff_;
-            break;
-        case Op::Fonttbl:
-            s.dest = Dest::FontTable;
-            font_ = kNone;
-            break;
-        case Op::Colortbl:
-            s.dest = Dest::ColourTable;
-            colour_ = Colour{};
-            break;
-        case Op::SkipDest:
-            s.dest = Dest::Skip;
-            break;
-        case Op::Pn:
-            if (d != Dest::Body) {
+            case Op::Deff:
+                deff_ = clampInt(value, 0, kMaxParameter);
+                f.font = deff_;
+                break;
+            case Op::Fonttbl:
+                s.dest = Dest::FontTable;
+                font_ = kNone;
+                break;
+            case Op::Colortbl:
+                s.dest = Dest::ColourTable;
+                colour_ = Colour{};
+                break;
+            case Op::SkipDest:
                 s.dest = Dest::Skip;
                 break;
-            }
-            s.dest = Dest::Pn;
-            numbering_ = Numbering{};
-            numberingContinues_ = false;
-            break;
-        case Op::Pntxta:
-        case Op::Pntxtb:
-            if (d == Dest::Pn) {
-                s.dest = w.op == Op::Pntxta ? Dest::PnTextAfter : Dest::PnTextBefore;
-            } else {
-                s.dest = Dest::Skip;
-            }
-            break;
+            case Op::Pn:
+                if (d != Dest::Body) {
+                    s.dest = Dest::Skip;
+                    break;
+                }
+                s.dest = Dest::Pn;
+                numbering_ = Numbering{};
+                numberingContinues_ = false;
+                break;
+            case Op::Pntxta:
+            case Op::Pntxtb:
+                if (d == Dest::Pn) {
+                    s.dest = w.op == Op::Pntxta ? Dest::PnTextAfter : Dest::PnTextBefore;
+                } else {
+                    s.dest = Dest::Skip;
+                }
+                break;
 
-        case Op::Plain:
-            f = CharFormat{};
-            f.font = deff_;
-            break;
-        case Op::Bold: f.bold = on; break;
-        case Op::Italic: f.italic = on; break;
-        case Op::Underline: f.underline = on ? Underline::Single : Underline::None; break;
-        case Op::UnderlineDouble: f.underline = on ? Underline::Double : Underline::None; break;
-        case Op::UnderlineNone: f.underline = Underline::None; break;
-        case Op::Font:
-            if (d == Dest::FontTable) {
-                startFont(clampInt(value, 0, kMaxParameter));
-            } else {
-                f.font = clampInt(value, 0, kMaxParameter);
-            }
-            break;
-        case Op::FontSize: f.halfPoints = value > 0 ? clampInt(value, 1, kMaxHalfPoints) : 24; break;
-        case Op::Colour: f.colour = clampInt(value, 0, kMaxParameter); break;
-        case Op::Super:
-            f.superscript = on;
-            f.subscript = false;
-            break;
-        case Op::Sub:
-            f.subscript = on;
-            f.superscript = false;
-            break;
-        case Op::NoSuperSub: f.superscript = f.subscript = false; break;
+            case Op::Plain:
+                f = CharFormat{};
+                f.font = deff_;
+                break;
+            case Op::Bold:
+                f.bold = on;
+                break;
+            case Op::Italic:
+                f.italic = on;
+                break;
+            case Op::Underline:
+                f.underline = on ? Underline::Single : Underline::None;
+                break;
+            case Op::UnderlineDouble:
+                f.underline = on ? Underline::Double : Underline::None;
+                break;
+            case Op::UnderlineNone:
+                f.underline = Underline::None;
+                break;
+            case Op::Font:
+                if (d == Dest::FontTable) {
+                    startFont(clampInt(value, 0, kMaxParameter));
+                } else {
+                    f.font = clampInt(value, 0, kMaxParameter);
+                }
+                break;
+            case Op::FontSize:
+                f.halfPoints = value > 0 ? clampInt(value, 1, kMaxHalfPoints) : 24;
+                break;
+            case Op::Colour:
+                f.colour = clampInt(value, 0, kMaxParameter);
+                break;
+            case Op::Super:
+                f.superscript = on;
+                f.subscript = false;
+                break;
+            case Op::Sub:
+                f.subscript = on;
+                f.superscript = false;
+                break;
+            case Op::NoSuperSub:
+                f.superscript = f.subscript = false;
+                break;
 
-        case Op::Pard:
-        case Op::Par:
-        case Op::Align:
-        case Op::LeftIndent:
-        case Op::FirstIndent:
-        case Op::RightIndent:
-        case Op::TabStop:
-        case Op::Style:
-        case Op::KeepNext:
-            if (d == Dest::Body) paragraphWord(w, on, value);
-            break;
+            case Op::Pard:
+            case Op::Par:
+            case Op::Align:
+            case Op::LeftIndent:
+            case Op::FirstIndent:
+            case Op::RightIndent:
+            case Op::TabStop:
+            case Op::Style:
+            case Op::KeepNext:
+                if (d == Dest::Body) paragraphWord(w, on, value);
+                break;
 
-        case Op::Character: character(static_cast<char32_t>(w.arg)); break;
-        case Op::Unicode: unicode(value); break;
-        case Op::UnicodeSkip: s.unicodeSkip = clampInt(value, 0, kMaxUnicodeSkip); break;
-        case Op::Bin: break;  // handled before
+            case Op::Character:
+                character(static_cast<char32_t>(w.arg));
+                break;
+            case Op::Unicode:
+                unicode(value);
+                break;
+            case Op::UnicodeSkip:
+                s.unicodeSkip = clampInt(value, 0, kMaxUnicodeSkip);
+                break;
+            case Op::Bin:
+                break;  // handled before
 
-        case Op::FontFamily:
-            if (d == Dest::FontTable && font_ != kNone) doc_.fonts[font_].family = kFamilies[w.arg];
-            break;
-        case Op::FontCharset:
-            if (d == Dest::FontTable && font_ != kNone) {
-                doc_.fonts[font_].charset = clampInt(value, 0, 255);
-                fontsChanged_ = true;
-            }
-            break;
-        case Op::FontPitch:
-            if (d == Dest::FontTable && font_ != kNone) doc_.fonts[font_].pitch = clampInt(value, 0, 2);
-            break;
+            case Op::FontFamily:
+                if (d == Dest::FontTable && font_ != kNone) doc_.fonts[font_].family = kFamilies[w.arg];
+                break;
+            case Op::FontCharset:
+                if (d == Dest::FontTable && font_ != kNone) {
+                    doc_.fonts[font_].charset = clampInt(value, 0, 255);
+                    fontsChanged_ = true;
+                }
+                break;
+            case Op::FontPitch:
+                if (d == Dest::FontTable && font_ != kNone) doc_.fonts[font_].pitch = clampInt(value, 0, 2);
+                break;
 
-        case Op::Red:
-            if (d == Dest::ColourTable) setColour(&Colour::red, value);
-            break;
-        case Op::Green:
-            if (d == Dest::ColourTable) setColour(&Colour::green, value);
-            break;
-        case Op::Blue:
-            if (d == Dest::ColourTable) setColour(&Colour::blue, value);
-            break;
+            case Op::Red:
+                if (d == Dest::ColourTable) setColour(&Colour::red, value);
+                break;
+            case Op::Green:
+                if (d == Dest::ColourTable) setColour(&Colour::green, value);
+                break;
+            case Op::Blue:
+                if (d == Dest::ColourTable) setColour(&Colour::blue, value);
+                break;
 
-        case Op::PnLevelBody:
-        case Op::PnLevel:
-        case Op::PnLevelBullet:
-        case Op::PnLevelCont:
-        case Op::PnFont:
-        case Op::PnIndent:
-        case Op::PnStart:
-        case Op::PnKind:
-            if (d == Dest::Pn) numberingWord(w, value);
-            break;
+            case Op::PnLevelBody:
+            case Op::PnLevel:
+            case Op::PnLevelBullet:
+            case Op::PnLevelCont:
+            case Op::PnFont:
+            case Op::PnIndent:
+            case Op::PnStart:
+            case Op::PnKind:
+                if (d == Dest::Pn) numberingWord(w, value);
+                break;
         }
     }
 
     void paragraphWord(const Word& w, bool on, std::int64_t value) {
         switch (w.op) {
-        case Op::Pard: para_ = Paragraph{}; break;
-        case Op::Par: endParagraph(); break;
-        case Op::Align: para_.alignment = static_cast<Alignment>(w.arg); break;
-        case Op::LeftIndent: para_.leftIndent = clampInt(value, -kMaxTwips, kMaxTwips); break;
-        case Op::FirstIndent: para_.firstIndent = clampInt(value, -kMaxTwips, kMaxTwips); break;
-        case Op::RightIndent: para_.rightIndent = clampInt(value, -kMaxTwips, kMaxTwips); break;
-        case Op::TabStop:
-            if (para_.tabStops.size() < kMaxTabStops) para_.tabStops.push_back(clampInt(value, 0, kMaxTwips));
-            break;
-        case Op::Style: para_.style = clampInt(value, 0, 32767); break;
-        case Op::KeepNext: para_.keepWithNext = on; break;
-        default: break;
+            case Op::Pard:
+                para_ = Paragraph{};
+                break;
+            case Op::Par:
+                endParagraph();
+                break;
+            case Op::Align:
+                para_.alignment = static_cast<Alignment>(w.arg);
+                break;
+            case Op::LeftIndent:
+                para_.leftIndent = clampInt(value, -kMaxTwips, kMaxTwips);
+                break;
+            case Op::FirstIndent:
+                para_.firstIndent = clampInt(value, -kMaxTwips, kMaxTwips);
+                break;
+            case Op::RightIndent:
+                para_.rightIndent = clampInt(value, -kMaxTwips, kMaxTwips);
+                break;
+            case Op::TabStop:
+                if (para_.tabStops.size() < kMaxTabStops) para_.tabStops.push_back(clampInt(value, 0, kMaxTwips));
+                break;
+            case Op::Style:
+                para_.style = clampInt(value, 0, 32767);
+                break;
+            case Op::KeepNext:
+                para_.keepWithNext = on;
+                break;
+            default:
+                break;
         }
     }
 
     void numberingWord(const Word& w, std::int64_t value) {
         switch (w.op) {
-        case Op::PnLevelBody: numbering_.level = 0; break;
-        case Op::PnLevel: numbering_.level = clampInt(value, 0, 9); break;
-        case Op::PnLevelBullet: numbering_.kind = Numbering::Kind::Bullet; break;
-        case Op::PnLevelCont: numberingContinues_ = true; break;
-        case Op::PnFont: numbering_.font = clampInt(value, 0, kMaxParameter); break;
-        case Op::PnIndent: numbering_.indent = clampInt(value, -kMaxTwips, kMaxTwips); break;
-        case Op::PnStart: numbering_.number = clampInt(value, 0, kMaxNumber); break;
-        case Op::PnKind: numbering_.kind = static_cast<Numbering::Kind>(w.arg); break;
-        default: break;
+            case Op::PnLevelBody:
+                numbering_.level = 0;
+                break;
+            case Op::PnLevel:
+                numbering_.level = clampInt(value, 0, 9);
+                break;
+            case Op::PnLevelBullet:
+                numbering_.kind = Numbering::Kind::Bullet;
+                break;
+            case Op::PnLevelCont:
+                numberingContinues_ = true;
+                break;
+            case Op::PnFont:
+                numbering_.font = clampInt(value, 0, kMaxParameter);
+                break;
+            case Op::PnIndent:
+                numbering_.indent = clampInt(value, -kMaxTwips, kMaxTwips);
+                break;
+            case Op::PnStart:
+                numbering_.number = clampInt(value, 0, kMaxNumber);
+                break;
+            case Op::PnKind:
+                numbering_.kind = static_cast<Numbering::Kind>(w.arg);
+                break;
+            default:
+                break;
         }
     }
 
@@ -869,33 +1052,31 @@ private:
     Document doc_;
 
     std::vector<State> stack_;
-    std::size_t overflow_ = 0;     // groups opened beyond kMaxDepth, still open
-    bool closed_ = false;          // the outermost group has ended
-    bool star_ = false;            // \* seen: the next control word is an optional destination
-    int fallback_ = 0;             // characters still to skip after \uN
+    std::size_t overflow_ = 0;  // groups opened beyond kMaxDepth, still open
+    bool closed_ = false;  // the outermost group has ended
+    bool star_ = false;  // \* seen: the next control word is an optional destination
+    int fallback_ = 0;  // characters still to skip after \uN
     char32_t highSurrogate_ = 0;
     int deff_ = 0;
 
-    Paragraph para_;               // the paragraph format in effect (no runs)
-    std::vector<Run> runs_;        // the runs of the paragraph being read
+    Paragraph para_;  // the paragraph format in effect (no runs)
+    std::vector<Run> runs_;  // the runs of the paragraph being read
 
     std::unordered_map<int, std::size_t> fontIndex_;  // font number -> index in doc_.fonts
-    std::size_t font_ = kNone;     // the font table entry being read
+    std::size_t font_ = kNone;  // the font table entry being read
     bool fontNameDone_ = false;
     int cachedFont_ = -1;
     int cachedCharset_ = 0;
     bool fontsChanged_ = true;
 
-    Colour colour_;                // the colour table entry being read
-    Numbering numbering_;          // the {\*\pn} group being read
+    Colour colour_;  // the colour table entry being read
+    Numbering numbering_;  // the {\*\pn} group being read
     bool numberingContinues_ = false;
     std::string scratch_;
 };
 
 }  // namespace
 
-Document parse(std::string_view rtf) {
-    return Reader(rtf).run();
-}
+Document parse(std::string_view rtf) { return Reader(rtf).run(); }
 
 }  // namespace quorvantis::rtf

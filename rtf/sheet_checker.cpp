@@ -127,15 +127,19 @@ private:
     // as the next part of the head.
     void blank(std::string_view where) {
         if (!present("the blank paragraph " + std::string(where))) return;
-        if (isBlank(at_)) ++at_;
-        else issueAt(at_, "missing blank paragraph " + std::string(where));
+        if (isBlank(at_))
+            ++at_;
+        else
+            issueAt(at_, "missing blank paragraph " + std::string(where));
     }
 
     void heading(std::string_view expected) {
         if (!present(inQuotes(expected))) return;
         const std::string found = text(at_);
-        if (found != expected) issueAt(at_, "expected the heading " + inQuotes(expected) + ", found " + inQuotes(found));
-        else if (!isUnderlined(paragraphs_[at_])) issueAt(at_, "the heading " + inQuotes(expected) + " is not underlined");
+        if (found != expected)
+            issueAt(at_, "expected the heading " + inQuotes(expected) + ", found " + inQuotes(found));
+        else if (!isUnderlined(paragraphs_[at_]))
+            issueAt(at_, "the heading " + inQuotes(expected) + " is not underlined");
         ++at_;
     }
 
@@ -150,8 +154,9 @@ private:
         }
         static constexpr std::array<std::string_view, 3> kNes{"Year", "Players", "Cart Size"};
         static constexpr std::array<std::string_view, 4> kSnes{"Publisher", "Year", "Players", "Cart Size"};
-        const std::span<const std::string_view> names =
-            platform_ == SheetPlatform::NES ? std::span<const std::string_view>(kNes) : std::span<const std::string_view>(kSnes);
+        const std::span<const std::string_view> names = platform_ == SheetPlatform::NES
+                                                            ? std::span<const std::string_view>(kNes)
+                                                            : std::span<const std::string_view>(kSnes);
         std::string expected;
         for (std::string_view name : names) expected += (expected.empty() ? "" : ", ") + std::string(name);
 
@@ -200,14 +205,18 @@ private:
                 ++entries;
                 entryLine(index, expected, afterHeading);
                 afterHeading = false;
-                if (atEnd() || isBlank(at_)) issueAt(index, "the entry has no description");
-                else ++at_;
+                if (atEnd() || isBlank(at_))
+                    issueAt(index, "the entry has no description");
+                else
+                    ++at_;
             } else if (isBold(paragraphs_[index])) {
                 afterHeading = true;
-                if (atEnd() || !looksLikeEntry(at_)) issueAt(index, "the group heading is not followed by an entry line");
+                if (atEnd() || !looksLikeEntry(at_))
+                    issueAt(index, "the group heading is not followed by an entry line");
                 continue;  // the entry line follows directly
             } else {
-                issueAt(index, "expected an entry line, a bullet note or a group heading, found " + inQuotes(text(index)));
+                issueAt(index,
+                        "expected an entry line, a bullet note or a group heading, found " + inQuotes(text(index)));
             }
             // Items are separated by one blank paragraph; the last has none after it.
             if (atEnd()) break;
@@ -255,8 +264,7 @@ private:
 
 bool isCode(std::string_view code, SheetPlatform platform) {
     if (platform == SheetPlatform::NES)
-        return (code.size() == 6 || code.size() == 8) &&
-               code.find_first_not_of(kNesLetters) == std::string_view::npos;
+        return (code.size() == 6 || code.size() == 8) && code.find_first_not_of(kNesLetters) == std::string_view::npos;
     if (code.size() != 9 || code[4] != '-') return false;
     for (std::size_t i = 0; i < code.size(); ++i)
         if (i != 4 && !((code[i] >= '0' && code[i] <= '9') || (code[i] >= 'A' && code[i] <= 'F'))) return false;

@@ -110,9 +110,9 @@ TEST_F(AboutLinkTest, WithoutAnOpenerAMessageNamesTheAddressAndTheWindowStaysOpe
 
 TEST_F(AboutLinkTest, AddressesOtherThanTheLinksAreNeverOpened) {
     // Refused before any opener runs: nothing recorded, no message.
-    for (const char* address : {"https://example.com/", "file:///etc/passwd", "https://quorvantis.example/maker",
-                                "HTTPS://QUORVANTIS.EXAMPLE/", "https://github.com/libretro/libretro-database/../x",
-                                ""}) {
+    for (const char* address :
+         {"https://example.com/", "file:///etc/passwd", "https://quorvantis.example/maker",
+          "HTTPS://QUORVANTIS.EXAMPLE/", "https://github.com/libretro/libretro-database/../x", ""}) {
         SCOPED_TRACE(address);
         QProcessEnvironment env = bareEnvironment();
         env.insert("BROWSER", browser_);

@@ -28,7 +28,8 @@ std::string fileRule(std::string_view title) {
 std::string_view fileName(std::string_view path) { return path.substr(path.rfind('\\') + 1); }
 
 TEST(CatalogueFigures, RowsPerGroupInGroupOrder) {
-    const int nes[] = {5, 27, 44, 30, 35, 3, 18, 24, 10, 12, 11, 19, 16, 36, 10, 1, 19, 4, 26, 55, 33, 6, 2, 20, 4, 3, 3};
+    const int nes[] = {5,  27, 44, 30, 35, 3,  18, 24, 10, 12, 11, 19, 16, 36,
+                       10, 1,  19, 4,  26, 55, 33, 6,  2,  20, 4,  3,  3};
     const int snes[] = {1, 13, 19, 13, 16, 7, 14, 3, 7, 5, 9, 10, 12, 20, 11, 3, 14, 1, 21, 61, 20, 4, 1, 14, 1, 5, 1};
     int nesTotal = 0, snesTotal = 0;
     for (int g = 0; g < LetterGroup::kCount; ++g) {
@@ -104,7 +105,8 @@ TEST(CatalogueInvariants, RowsAndEntriesAgree) {
     }
     EXPECT_EQ(named.size(), 778u);
     for (const auto& e : cat().entries()) {
-        EXPECT_TRUE(std::all_of(e.key.begin(), e.key.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }));
+        EXPECT_TRUE(std::all_of(e.key.begin(), e.key.end(),
+                                [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }));
         const bool inOwnTree = e.documentPath.starts_with(std::string(documentFolder(e.platform)) + "\\RTF\\" +
                                                           std::string(e.group.caption()) + "\\");
         EXPECT_TRUE(inOwnTree || e.key == "nes3DBattle") << e.documentPath;
@@ -117,12 +119,21 @@ TEST(CatalogueOrder, StoredOrderIsNotASortOrder) {
     ASSERT_EQ(rows.size(), std::size(nesNum));
     for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].listText, nesNum[i]);
 
-    struct Case { Platform p; std::string_view g; int position; std::string_view text; };
+    struct Case {
+        Platform p;
+        std::string_view g;
+        int position;
+        std::string_view text;
+    };
     const Case cases[] = {
-        {Platform::NES, "P", 6, "Pinball "}, {Platform::NES, "P", 7, "Pin-Bot "},
-        {Platform::NES, "X", 3, "X-Men "},   {Platform::NES, "G", 15, "Gotcha! The Sport!"},
-        {Platform::SNES, "S", 48, "Super Return of the Jedi"}, {Platform::SNES, "S", 49, "Super R-Type"},
-        {Platform::SNES, "D", 5, "D-Force"}, {Platform::SNES, "#", 0, "7th Saga, The"},
+        {Platform::NES, "P", 6, "Pinball "},
+        {Platform::NES, "P", 7, "Pin-Bot "},
+        {Platform::NES, "X", 3, "X-Men "},
+        {Platform::NES, "G", 15, "Gotcha! The Sport!"},
+        {Platform::SNES, "S", 48, "Super Return of the Jedi"},
+        {Platform::SNES, "S", 49, "Super R-Type"},
+        {Platform::SNES, "D", 5, "D-Force"},
+        {Platform::SNES, "#", 0, "7th Saga, The"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.g) + " " + std::to_string(c.position));
@@ -132,7 +143,12 @@ TEST(CatalogueOrder, StoredOrderIsNotASortOrder) {
 }
 
 TEST(CatalogueResolve, PositionsAndModes) {
-    struct Case { Platform p; std::string_view g; int position; std::optional<ResolvedRow> expected; };
+    struct Case {
+        Platform p;
+        std::string_view g;
+        int position;
+        std::optional<ResolvedRow> expected;
+    };
     const Case cases[] = {
         {Platform::NES, "#", 0, ResolvedRow{"nes1942", WindowMode::Modal}},
         {Platform::NES, "S", 54, ResolvedRow{"nesSwordsAndSerpents", WindowMode::Modal}},
@@ -143,11 +159,16 @@ TEST(CatalogueResolve, PositionsAndModes) {
         {Platform::SNES, "S", 60, ResolvedRow{"snsSyndicate", WindowMode::Modal}},
         {Platform::SNES, "P", 13, ResolvedRow{"snsPushOver", WindowMode::Modal}},
         {Platform::SNES, "D", 4, ResolvedRow{"snsDesertStrike", WindowMode::Modal}},
-        {Platform::SNES, "D", 0, std::nullopt}, {Platform::SNES, "D", 1, std::nullopt},
-        {Platform::SNES, "D", 2, std::nullopt}, {Platform::SNES, "D", 3, std::nullopt},
-        {Platform::NES, "#", -1, std::nullopt}, {Platform::NES, "#", 5, std::nullopt},
-        {Platform::NES, "#", -2, std::nullopt}, {Platform::NES, "#", INT_MIN, std::nullopt},
-        {Platform::SNES, "Z", 1, std::nullopt}, {Platform::SNES, "Z", INT_MAX, std::nullopt},
+        {Platform::SNES, "D", 0, std::nullopt},
+        {Platform::SNES, "D", 1, std::nullopt},
+        {Platform::SNES, "D", 2, std::nullopt},
+        {Platform::SNES, "D", 3, std::nullopt},
+        {Platform::NES, "#", -1, std::nullopt},
+        {Platform::NES, "#", 5, std::nullopt},
+        {Platform::NES, "#", -2, std::nullopt},
+        {Platform::NES, "#", INT_MIN, std::nullopt},
+        {Platform::SNES, "Z", 1, std::nullopt},
+        {Platform::SNES, "Z", INT_MAX, std::nullopt},
         {Platform::NES, "O", 1, std::nullopt},
     };
     for (const auto& c : cases) {
@@ -162,7 +183,10 @@ TEST(CatalogueResolve, PositionsAndModes) {
 }
 
 TEST(CatalogueEntries, CaptionsPathsAndWidths) {
-    struct Case { std::string_view key, caption, path; int width; };
+    struct Case {
+        std::string_view key, caption, path;
+        int width;
+    };
     const Case cases[] = {
         {"nes1942", "1942 [NES] - Quorvantis", "NES\\RTF\\#\\1942.rtf", 10850},
         {"nes3DBattle", "3D Battles of World Runner, The [NES] - Quorvantis",
@@ -173,7 +197,9 @@ TEST(CatalogueEntries, CaptionsPathsAndWidths) {
         {"nesBackToTheFuture", "Back to the Future [NES] - Quorvantis", "NES\\RTF\\B\\Back to the  Future.rtf", 10850},
         {"nesGotcha", "Gotcha!: The Sport!", "NES\\RTF\\G\\Gotcha! - The Sport!.rtf", 10850},
         {"nesLoneRanger", "Lone Ranger, The [NES] - Quorvantis", "NES\\RTF\\L\\Lone Ranger, The.rtf", 10935},
-        {"nesBreakTime", "", "", 10845}, {"nesInfiltrator", "", "", 10845}, {"snsFinalFantasy2", "", "", 10845},
+        {"nesBreakTime", "", "", 10845},
+        {"nesInfiltrator", "", "", 10845},
+        {"snsFinalFantasy2", "", "", 10845},
         {"nesSuperBowl", "Super Bowl [NES] - Quorvantis", "NES\\RTF\\S\\Super Bowl.rtf", 10850},
         {"snsNBAJam", "[Test]", "", 10850},
         {"snsSuperBowling", "snsSuperBowling", "", 10850},
@@ -203,12 +229,15 @@ TEST(CatalogueEntries, CaptionsPathsAndWidths) {
 
     int otherSuffix = 0;
     for (const auto& e : cat().entries())
-        otherSuffix += e.captionSuffix != (e.platform == Platform::NES ? " [NES] - Quorvantis" : " [SNES] - Quorvantis");
+        otherSuffix +=
+            e.captionSuffix != (e.platform == Platform::NES ? " [NES] - Quorvantis" : " [SNES] - Quorvantis");
     EXPECT_EQ(otherSuffix, 15);
 }
 
 TEST(CatalogueEntries, EntriesWithoutARow) {
-    struct Case { std::string_view key, group; };
+    struct Case {
+        std::string_view key, group;
+    };
     for (const Case& c : {Case{"nesSuperBowl", "S"}, Case{"snsPiratesOfTheDarkWater", "P"}}) {
         const CatalogueEntry* e = cat().entryByKey(c.key);
         ASSERT_NE(e, nullptr);

@@ -45,8 +45,7 @@ TEST(IndexCommand, PrintsEveryRowThenEveryEntry) {
     EXPECT_NE(out.str().find("row\tNES\tG\t0\tG.I. Joe \tnesGIJoe\tmodal\n"), std::string::npos);
     EXPECT_NE(out.str().find("row\tNES\tB\t0\tBack to the Future\tnesBackToTheFuture\tmodeless\n"), std::string::npos);
     EXPECT_NE(out.str().find("row\tSNES\tD\t0\tDaffy Duck: The Marvin Missions\t-\tmodal\n"), std::string::npos);
-    EXPECT_EQ(lines[782],
-              "entry\tnes1942\tNES\t#\t0\t1942\t1942 [NES] - Quorvantis\tNES\\RTF\\#\\1942.rtf\t10850");
+    EXPECT_EQ(lines[782], "entry\tnes1942\tNES\t#\t0\t1942\t1942 [NES] - Quorvantis\tNES\\RTF\\#\\1942.rtf\t10850");
     EXPECT_NE(out.str().find("entry\tnesSuperBowl\tNES\tS\t-\tSuper Bowl\tSuper Bowl [NES] - Quorvantis\t"
                              "NES\\RTF\\S\\Super Bowl.rtf\t10850\n"),
               std::string::npos);

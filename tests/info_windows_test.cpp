@@ -72,19 +72,29 @@ void PrintTo(const SpecsCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<SpecsCase> specsCases() {
     return {
-        {"frmNESSpecs", [] { return new frmNESSpecs; }, "NES Specs", {px(4680), px(2715)}, pxRect(0, 0, 4695, 2055),
+        {"frmNESSpecs",
+         [] { return new frmNESSpecs; },
+         "NES Specs",
+         {px(4680), px(2715)},
+         pxRect(0, 0, 4695, 2055),
          pxRect(1320, 2160, 1935, 495),
          {"CPU: Motorola 6502 processor 1.79 MHz", "RAM: 2KB", "Video RAM: 2KB", "Graphics: 8-Bit",
           "Resolution: 256x240 resolution", "Color Palette: 52 colors", "On Screen Colors: 16, 4 per sprite",
           "Max. Sprites: 64 per screen, 8 per line", "Sprite Size: Mininmum 8x8 pixels, Maximum 8x16 pixels"},
-         272, quorvantis::info::nesSpecsText},
-        {"frmSNESSPecs", [] { return new frmSNESSPecs; }, "SNES Specs", {px(4695), px(3300)},
-         pxRect(0, 0, 4695, 2775), pxRect(1380, 2760, 1935, 495),
+         272,
+         quorvantis::info::nesSpecsText},
+        {"frmSNESSPecs",
+         [] { return new frmSNESSPecs; },
+         "SNES Specs",
+         {px(4695), px(3300)},
+         pxRect(0, 0, 4695, 2775),
+         pxRect(1380, 2760, 1935, 495),
          {"CPU: 65c816 16-bit 3.58 / 2.68 Mhz", "RAM: 1 Mbit (128 Kbyte)", "Video RAM: 0.5 Mbit (64 Kbyte)",
           "Resolution: 512 x 448", "Colors Available: 32,768", "On Screen Colors: 256", "Max Sprites per screen: 128",
           "Max Sprites per line: 32", "Max Sprite size: 64x64", "Min Sprite size: 8x8",
           "Sound Chip: 8-bit Sony SPC700 8 Channels", "Features Mode 7", "Cart Size: 2Mb - 48Mb"},
-         348, quorvantis::info::snesSpecsText},
+         348,
+         quorvantis::info::snesSpecsText},
     };
 }
 
@@ -496,8 +506,10 @@ protected:
     void SetUp() override {
         main_ = new frmMain;
         // As the program connects them.
-        QObject::connect(main_, &frmMain::stuffNesSpecsRequested, [m = main_.data()] { quorvantis::info::showNesSpecs(m); });
-        QObject::connect(main_, &frmMain::stuffSnesSpecsRequested, [m = main_.data()] { quorvantis::info::showSnesSpecs(m); });
+        QObject::connect(main_, &frmMain::stuffNesSpecsRequested,
+                         [m = main_.data()] { quorvantis::info::showNesSpecs(m); });
+        QObject::connect(main_, &frmMain::stuffSnesSpecsRequested,
+                         [m = main_.data()] { quorvantis::info::showSnesSpecs(m); });
         QObject::connect(main_, &frmMain::stuffAboutRequested, [m = main_.data()] { quorvantis::info::showAbout(m); });
         main_->show();
         main_->activateWindow();

@@ -6,9 +6,9 @@
 
 namespace {
 
+using quorvantis::json::parse;
 using quorvantis::json::ParseError;
 using quorvantis::json::Value;
-using quorvantis::json::parse;
 
 TEST(JsonTest, ReadsNestedValuesInOrder) {
     const Value v = parse(" {\"b\": [1, -0.5e2, true, false, null], \"a\": {\"x\": \"y\"}, \"c\": []} ");

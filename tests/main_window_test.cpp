@@ -156,8 +156,8 @@ TEST_F(MainWindowTest, TextsFontsAndColours) {
         const char* name;
         const char* text;
     };
-    for (const Case c : {Case{"Label2", "Nintendo Entertainment System"},
-                         {"Label3", "Super Nintendo Entertainment System"}}) {
+    for (const Case c :
+         {Case{"Label2", "Nintendo Entertainment System"}, {"Label3", "Super Nintendo Entertainment System"}}) {
         auto* label = control<QLabel>(QString::fromLatin1(c.name));
         EXPECT_EQ(label->text(), c.text);
         EXPECT_TRUE(label->alignment().testFlag(Qt::AlignHCenter));
@@ -247,8 +247,11 @@ TEST_F(MainWindowTest, EachLetterButtonBringsItsListToTheFrontAndWritesTheBreadc
         }
     }
     // Spot checks with the texts written out.
-    for (auto [button, text] : {std::pair{"cmdQ", "Q"}, {"cmd_snesQ", "SNES > Q"}, {"cmd1Num", "NES > #"},
-                                {"cmd_snes1Num", "SNES > #"}, {"cmdZ", "NES > Z"}}) {
+    for (auto [button, text] : {std::pair{"cmdQ", "Q"},
+                                {"cmd_snesQ", "SNES > Q"},
+                                {"cmd1Num", "NES > #"},
+                                {"cmd_snes1Num", "SNES > #"},
+                                {"cmdZ", "NES > Z"}}) {
         click(QString::fromLatin1(button));
         EXPECT_EQ(band->text(), text);
     }
@@ -266,7 +269,8 @@ TEST_F(MainWindowTest, ClicksMoveOneListToTheFrontAndTheOthersKeepTheirOrder) {
     }
     // The pictures stay behind the lists that were shown; nothing brings them back.
     const std::vector<QString> front(expected.end() - 7, expected.end());
-    EXPECT_EQ(front, std::vector<QString>({"Picture2", "Picture1", "lst_snesB", "lstM", "lstB", "lst_snesZ", "lst1Num"}));
+    EXPECT_EQ(front,
+              std::vector<QString>({"Picture2", "Picture1", "lst_snesB", "lstM", "lstB", "lst_snesZ", "lst1Num"}));
 }
 
 TEST_F(MainWindowTest, AListKeepsItsSelectionAndScrollPositionWhileHidden) {
@@ -296,23 +300,23 @@ TEST_F(MainWindowTest, AListKeepsItsSelectionAndScrollPositionWhileHidden) {
 TEST_F(MainWindowTest, TabWalksTheWholeFocusOrderAndWrapsAround) {
     // Focus indexes 0 to 112; labels and pictures hold an index but take no focus.
     const QStringList order{
-        "lst_snes1Num", "lst_snesA", "lst_snesC", "lst_snesD", "lst_snesE", "lst_snesF", "lst_snesG",
-        "lst_snesH", "lst_snesI", "lst_snesJ", "lst_snesK", "lst_snesL", "lst_snesM", "lst_snesN",
-        "lst_snesO", "lst_snesP", "lst_snesQ", "lst_snesR", "lst_snesS", "lst_snesT", "lst_snesU",
-        "lst_snesV", "lst_snesW", "lst_snesX", "lst_snesY", "lst_snesZ", "lst_snesB",
-        "cmd1Num", "cmdA", "cmdB", "cmdC", "cmdD", "cmdE", "cmdF", "cmdG", "cmdH", "cmdI", "cmdJ", "cmdK",
-        "cmdL", "cmdM", "cmdN", "cmdO", "cmdP", "cmdQ", "cmdR", "cmdS", "cmdT", "cmdU", "cmdV", "cmdW",
-        "cmdX", "cmdY", "cmdZ",
-        "lblQuorvantis",
-        "cmd_snesZ", "cmd_snesY", "cmd_snesX", "cmd_snesW", "cmd_snesV", "cmd_snesU", "cmd_snesT",
-        "cmd_snesS", "cmd_snesR", "cmd_snesQ", "cmd_snesP", "cmd_snesO", "cmd_snesN", "cmd_snesM",
-        "cmd_snesL", "cmd_snesK", "cmd_snesJ", "cmd_snesI", "cmd_snesH", "cmd_snesG", "cmd_snesF",
-        "cmd_snesE", "cmd_snesD", "cmd_snesC", "cmd_snesB", "cmd_snesA", "cmd_snes1Num",
-        "Label2", "Label3",
-        "lstA", "lst1Num", "lstC", "lstZ", "lstY", "lstX", "lstW", "lstV", "lstU", "lstT", "lstS", "lstR",
-        "lstQ", "lstP", "lstO", "lstN", "lstM", "lstD", "lstL", "lstK", "lstJ", "lstI", "lstH", "lstG",
-        "lstF", "lstE", "lstB",
-        "Picture1", "Picture2"};
+        "lst_snes1Num", "lst_snesA", "lst_snesC", "lst_snesD", "lst_snesE",    "lst_snesF",     "lst_snesG",
+        "lst_snesH",    "lst_snesI", "lst_snesJ", "lst_snesK", "lst_snesL",    "lst_snesM",     "lst_snesN",
+        "lst_snesO",    "lst_snesP", "lst_snesQ", "lst_snesR", "lst_snesS",    "lst_snesT",     "lst_snesU",
+        "lst_snesV",    "lst_snesW", "lst_snesX", "lst_snesY", "lst_snesZ",    "lst_snesB",     "cmd1Num",
+        "cmdA",         "cmdB",      "cmdC",      "cmdD",      "cmdE",         "cmdF",          "cmdG",
+        "cmdH",         "cmdI",      "cmdJ",      "cmdK",      "cmdL",         "cmdM",          "cmdN",
+        "cmdO",         "cmdP",      "cmdQ",      "cmdR",      "cmdS",         "cmdT",          "cmdU",
+        "cmdV",         "cmdW",      "cmdX",      "cmdY",      "cmdZ",         "lblQuorvantis", "cmd_snesZ",
+        "cmd_snesY",    "cmd_snesX", "cmd_snesW", "cmd_snesV", "cmd_snesU",    "cmd_snesT",     "cmd_snesS",
+        "cmd_snesR",    "cmd_snesQ", "cmd_snesP", "cmd_snesO", "cmd_snesN",    "cmd_snesM",     "cmd_snesL",
+        "cmd_snesK",    "cmd_snesJ", "cmd_snesI", "cmd_snesH", "cmd_snesG",    "cmd_snesF",     "cmd_snesE",
+        "cmd_snesD",    "cmd_snesC", "cmd_snesB", "cmd_snesA", "cmd_snes1Num", "Label2",        "Label3",
+        "lstA",         "lst1Num",   "lstC",      "lstZ",      "lstY",         "lstX",          "lstW",
+        "lstV",         "lstU",      "lstT",      "lstS",      "lstR",         "lstQ",          "lstP",
+        "lstO",         "lstN",      "lstM",      "lstD",      "lstL",         "lstK",          "lstJ",
+        "lstI",         "lstH",      "lstG",      "lstF",      "lstE",         "lstB",          "Picture1",
+        "Picture2"};
     ASSERT_EQ(order.size(), 113);
     QStringList expected;
     for (const QString& name : order) {
@@ -345,12 +349,11 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysOrShortcuts) {
     EXPECT_EQ(menus[1]->menu()->objectName(), "mnuStuff");
 
     using Item = std::tuple<QString, QString, bool>;  // name, text, separator
-    const std::vector<std::vector<Item>> expected{
-        {{"mnuFileExit", "Exit", false}},
-        {{"mnuStuffNES", "NES Specs", false},
-         {"mnuStuffSNES", "SNES Specs", false},
-         {"mnuStuffSpace", "", true},
-         {"mnuStuffAbout", "About", false}}};
+    const std::vector<std::vector<Item>> expected{{{"mnuFileExit", "Exit", false}},
+                                                  {{"mnuStuffNES", "NES Specs", false},
+                                                   {"mnuStuffSNES", "SNES Specs", false},
+                                                   {"mnuStuffSpace", "", true},
+                                                   {"mnuStuffAbout", "About", false}}};
     for (int m = 0; m < 2; ++m) {
         const QList<QAction*> items = menus[m]->menu()->actions();
         ASSERT_EQ(items.size(), int(expected[m].size()));
@@ -389,9 +392,8 @@ TEST_F(MainWindowTest, StuffItemsRaiseTheirHooks) {
 
 TEST_F(MainWindowTest, DoubleClickReportsTheListAndItsSelectedPosition) {
     std::vector<std::tuple<Platform, int, int>> heard;
-    QObject::connect(window_, &frmMain::rowActivated, [&](Platform p, LetterGroup g, int position) {
-        heard.emplace_back(p, g.order(), position);
-    });
+    QObject::connect(window_, &frmMain::rowActivated,
+                     [&](Platform p, LetterGroup g, int position) { heard.emplace_back(p, g.order(), position); });
     auto* nesNum = control<ListBox>("lst1Num");
     click("cmd1Num");
     const QPoint below(40, nesNum->viewport()->height() - 10);

@@ -89,11 +89,20 @@ TEST(PlainText, NumberingLabels) {
         const char* label;
     };
     const Case cases[] = {
-        {K::Decimal, 1, "(1)"},       {K::Decimal, 0, "(0)"},        {K::Decimal, 1234, "(1234)"},
-        {K::UpperAlpha, 1, "(A)"},    {K::UpperAlpha, 26, "(Z)"},    {K::UpperAlpha, 27, "(AA)"},
-        {K::LowerAlpha, 28, "(ab)"},  {K::LowerAlpha, 702, "(zz)"},  {K::LowerAlpha, 703, "(aaa)"},
-        {K::UpperRoman, 4, "(IV)"},   {K::UpperRoman, 1994, "(MCMXCIV)"}, {K::LowerRoman, 3999, "(mmmcmxcix)"},
-        {K::LowerRoman, 4000, "(4000)"}, {K::UpperAlpha, 0, "(0)"},
+        {K::Decimal, 1, "(1)"},
+        {K::Decimal, 0, "(0)"},
+        {K::Decimal, 1234, "(1234)"},
+        {K::UpperAlpha, 1, "(A)"},
+        {K::UpperAlpha, 26, "(Z)"},
+        {K::UpperAlpha, 27, "(AA)"},
+        {K::LowerAlpha, 28, "(ab)"},
+        {K::LowerAlpha, 702, "(zz)"},
+        {K::LowerAlpha, 703, "(aaa)"},
+        {K::UpperRoman, 4, "(IV)"},
+        {K::UpperRoman, 1994, "(MCMXCIV)"},
+        {K::LowerRoman, 3999, "(mmmcmxcix)"},
+        {K::LowerRoman, 4000, "(4000)"},
+        {K::UpperAlpha, 0, "(0)"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(numbering(c.kind, c.number, "(", ")").label(), c.label) << c.number;

@@ -164,14 +164,14 @@ TEST(RenderFixture, CharacterFormats) {
         QColor colour;  // invalid: automatic (no colour of its own)
     };
     const Case cases[] = {
-        {0, 0, "Verdana", 10, true, false, true, QTextCharFormat::AlignNormal, {}},          // "7"
-        {0, 1, "Verdana", 10, true, false, true, QTextCharFormat::AlignSuperScript, {}},     // "th"
-        {0, 4, "Verdana", 10, true, false, true, QTextCharFormat::AlignNormal, {}},          // "Saga"
-        {1, 0, "Verdana", 10, false, true, false, QTextCharFormat::AlignNormal, {}},         // italic
-        {2, 0, "Verdana", 10, false, false, true, QTextCharFormat::AlignNormal, {}},         // double
-        {3, 0, "Verdana", 10, false, false, false, QTextCharFormat::AlignNormal, Qt::black}, // \cf1
-        {3, 6, "Verdana", 10, false, false, false, QTextCharFormat::AlignNormal, Qt::red},   // \cf2
-        {3, 10, "Verdana", 10, false, false, false, QTextCharFormat::AlignNormal, {}},       // \cf0
+        {0, 0, "Verdana", 10, true, false, true, QTextCharFormat::AlignNormal, {}},  // "7"
+        {0, 1, "Verdana", 10, true, false, true, QTextCharFormat::AlignSuperScript, {}},  // "th"
+        {0, 4, "Verdana", 10, true, false, true, QTextCharFormat::AlignNormal, {}},  // "Saga"
+        {1, 0, "Verdana", 10, false, true, false, QTextCharFormat::AlignNormal, {}},  // italic
+        {2, 0, "Verdana", 10, false, false, true, QTextCharFormat::AlignNormal, {}},  // double
+        {3, 0, "Verdana", 10, false, false, false, QTextCharFormat::AlignNormal, Qt::black},  // \cf1
+        {3, 6, "Verdana", 10, false, false, false, QTextCharFormat::AlignNormal, Qt::red},  // \cf2
+        {3, 10, "Verdana", 10, false, false, false, QTextCharFormat::AlignNormal, {}},  // \cf0
         {4, 0, "Courier New", 12, false, false, false, QTextCharFormat::AlignNormal, {}},
     };
     for (const Case& c : cases) {
@@ -182,8 +182,7 @@ TEST(RenderFixture, CharacterFormats) {
         EXPECT_EQ(f.fontWeight() == QFont::Bold, c.bold);
         EXPECT_EQ(f.fontItalic(), c.italic);
         // Double underline is drawn single: Qt has no double line.
-        EXPECT_EQ(f.underlineStyle(),
-                  c.underline ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
+        EXPECT_EQ(f.underlineStyle(), c.underline ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
         EXPECT_EQ(f.verticalAlignment(), c.vertical);
         EXPECT_EQ(f.hasProperty(QTextFormat::ForegroundBrush), c.colour.isValid());
         if (c.colour.isValid()) {
@@ -260,8 +259,7 @@ TEST(RenderSheet, LargestSheetLoadsWhole) {
     const QString text = document->toPlainText();
     EXPECT_TRUE(text.startsWith(QStringLiteral("Final Fantasy")));
     // Its 644 entry lines, numbered without a gap, are all there.
-    for (int i = 1; i <= 644; ++i)
-        ASSERT_TRUE(text.contains(QStringLiteral("\n%1.) ").arg(i))) << "entry " << i;
+    for (int i = 1; i <= 644; ++i) ASSERT_TRUE(text.contains(QStringLiteral("\n%1.) ").arg(i))) << "entry " << i;
     EXPECT_FALSE(text.contains(QStringLiteral("\n645.) ")));
 }
 

@@ -24,9 +24,7 @@ const char* const kProlog =
     "\\viewkind4\\uc1\\pard ";
 
 // A document in the sheets' prolog with the given body, closed like every sheet.
-std::string sheet(const std::string& body) {
-    return kProlog + body + "\\par }\r\n";
-}
+std::string sheet(const std::string& body) { return kProlog + body + "\\par }\r\n"; }
 
 std::vector<std::string> texts(const rtf::Document& doc) {
     std::vector<std::string> out;
@@ -64,10 +62,9 @@ TEST(RtfReader, ReadsTheSheetHeadAndTables) {
         "\\par }\r\n";
     const rtf::Document doc = rtf::parse(in);
     EXPECT_TRUE(doc.problems.empty());
-    EXPECT_EQ(texts(doc), (std::vector<std::string>{"1942", "", "Game Info:",
-                                                    "Year: 1985 | Players: 1 - 2 | Cart Size: 40KB", "",
-                                                    "Game Genie Codes:", "", "1.) PASIOALE",
-                                                    "Both Players Start With 9 Rolls"}));
+    EXPECT_EQ(texts(doc),
+              (std::vector<std::string>{"1942", "", "Game Info:", "Year: 1985 | Players: 1 - 2 | Cart Size: 40KB", "",
+                                        "Game Genie Codes:", "", "1.) PASIOALE", "Both Players Start With 9 Rolls"}));
 
     ASSERT_EQ(doc.fonts.size(), 3u);
     EXPECT_EQ(doc.fonts[0].name, "Verdana");
@@ -124,9 +121,9 @@ TEST(RtfReader, SuperscriptGroupEndsWithTheGroup) {
 }
 
 TEST(RtfReader, SymbolBulletNoteWithHangingIndent) {
-    const auto doc = rtf::parse(sheet(
-        "\\fs16 1.) AAAAAAAA\\par \\pard\\fi-360\\li720\\tx720\\f1\\'b7\\tab\\f0 If a code does not work, "
-        "try the other\\par \\pard \\par 2.) PPPPPPPP"));
+    const auto doc = rtf::parse(
+        sheet("\\fs16 1.) AAAAAAAA\\par \\pard\\fi-360\\li720\\tx720\\f1\\'b7\\tab\\f0 If a code does not work, "
+              "try the other\\par \\pard \\par 2.) PPPPPPPP"));
     ASSERT_EQ(doc.paragraphs.size(), 4u);
     const auto& note = doc.paragraphs[1];
     EXPECT_EQ(note.text(), "\u2022\tIf a code does not work, try the other");
@@ -149,8 +146,7 @@ TEST(RtfReader, SymbolFontShowsItsOwnCharacters) {
     // Bytes, hex escapes and \u in the font's private-use block all go through the Symbol map;
     // the same bytes in Verdana stay code page 1252.
     const auto doc = rtf::parse(sheet("\\f1 abpW\\'b7\\'a5\\'ae\\'b3\\u61623?\\'80\\f0 ab\\'b7"));
-    EXPECT_EQ(doc.paragraphs[0].text(),
-              "\u03b1\u03b2\u03c0\u03a9\u2022\u221e\u2192\u2265\u2022\u0080ab\u00b7");
+    EXPECT_EQ(doc.paragraphs[0].text(), "\u03b1\u03b2\u03c0\u03a9\u2022\u221e\u2192\u2265\u2022\u0080ab\u00b7");
 }
 
 TEST(RtfReader, EscapedCharacters) {
@@ -178,11 +174,11 @@ TEST(RtfReader, UnicodeEscapesSkipTheirFallback) {
         {"\\uc2\\u8364??x", "\u20acx"},
         {"\\uc2\\u8364\\'80\\'80x", "\u20acx"},
         {"\\uc0\\u233 x", "\u00e9x"},
-        {"\\u-3913?x", "\uf0b7x"},                   // negative: N + 65536
-        {"\\u-10179?\\u-8704?x", "\U0001F600x"},     // surrogate pair
-        {"\\u-10179?x", "\ufffdx"},                  // lone high surrogate
+        {"\\u-3913?x", "\uf0b7x"},  // negative: N + 65536
+        {"\\u-10179?\\u-8704?x", "\U0001F600x"},  // surrogate pair
+        {"\\u-10179?x", "\ufffdx"},  // lone high surrogate
         {"{\\uc3\\u233 abc}d\\u233 ?e", "\u00e9d\u00e9e"},  // \uc ends with its group
-        {"\\u233{x}", "\u00e9x"},                    // a brace ends the fallback
+        {"\\u233{x}", "\u00e9x"},  // a brace ends the fallback
         {"\\u99999999999 ?x", "\ufffdx"},
     };
     for (const Case& c : cases) {
@@ -193,10 +189,10 @@ TEST(RtfReader, UnicodeEscapesSkipTheirFallback) {
 }
 
 TEST(RtfReader, NumberingFromPnGroupsSkipsPntext) {
-    const auto doc = rtf::parse(sheet(
-        "Note\\par \\pard{\\pntext\\f0 1)\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta)}}"
-        "\\fi-360\\li360 first\\par {\\pntext\\f0 2)\\tab}second\\par {\\pntext\\f0 3)\\tab}third\\par \\pard "
-        "plain\\par \\pard{\\*\\pn\\pnlvlbody\\pnstart5\\pnucrm{\\pntxtb (}{\\pntxta )}}again\\par next"));
+    const auto doc = rtf::parse(
+        sheet("Note\\par \\pard{\\pntext\\f0 1)\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1\\pndec{\\pntxta)}}"
+              "\\fi-360\\li360 first\\par {\\pntext\\f0 2)\\tab}second\\par {\\pntext\\f0 3)\\tab}third\\par \\pard "
+              "plain\\par \\pard{\\*\\pn\\pnlvlbody\\pnstart5\\pnucrm{\\pntxtb (}{\\pntxta )}}again\\par next"));
     EXPECT_EQ(texts(doc), (std::vector<std::string>{"Note", "first", "second", "third", "plain", "again", "next"}));
     EXPECT_FALSE(doc.paragraphs[0].numbering);
     for (int i = 1; i <= 3; ++i) {
@@ -216,8 +212,8 @@ TEST(RtfReader, NumberingFromPnGroupsSkipsPntext) {
 }
 
 TEST(RtfReader, BulletNumberingShowsItsSymbolCharacter) {
-    const auto doc = rtf::parse(sheet(
-        "\\pard{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-720\\li720 one"));
+    const auto doc = rtf::parse(
+        sheet("\\pard{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}\\fi-720\\li720 one"));
     ASSERT_TRUE(doc.paragraphs[0].numbering);
     EXPECT_EQ(doc.paragraphs[0].numbering->kind, Numbering::Kind::Bullet);
     EXPECT_EQ(doc.paragraphs[0].numbering->label(), "\u2022");
@@ -225,11 +221,11 @@ TEST(RtfReader, BulletNumberingShowsItsSymbolCharacter) {
 }
 
 TEST(RtfReader, ParagraphFormatLastsUntilPard) {
-    const auto doc = rtf::parse(sheet(
-        "\\qc a\\par \\qj b\\par \\qr c\\par \\ql d\\par \\qj\\li100\\ri200\\s2\\keepn e\\par {\\qc f}\\par "
-        "\\pard g"));
-    const Alignment expected[] = {Alignment::Center, Alignment::Justify, Alignment::Right, Alignment::Left,
-                                  Alignment::Justify, Alignment::Center, Alignment::Left};
+    const auto doc = rtf::parse(
+        sheet("\\qc a\\par \\qj b\\par \\qr c\\par \\ql d\\par \\qj\\li100\\ri200\\s2\\keepn e\\par {\\qc f}\\par "
+              "\\pard g"));
+    const Alignment expected[] = {Alignment::Center,  Alignment::Justify, Alignment::Right, Alignment::Left,
+                                  Alignment::Justify, Alignment::Center,  Alignment::Left};
     ASSERT_EQ(doc.paragraphs.size(), 7u);
     for (std::size_t i = 0; i < 7; ++i) EXPECT_EQ(doc.paragraphs[i].alignment, expected[i]) << i;
     EXPECT_EQ(doc.paragraphs[4].leftIndent, 100);
@@ -248,7 +244,8 @@ TEST(RtfReader, SixteenTabStops) {
         stops += "\\tx" + std::to_string(916 * i);
         expected.push_back(916 * i);
     }
-    const auto doc = rtf::parse(sheet("\\pard" + stops + "\\fs16 1.)\\tab 7417-87AD\\par Infinite lives\\par \\pard x"));
+    const auto doc =
+        rtf::parse(sheet("\\pard" + stops + "\\fs16 1.)\\tab 7417-87AD\\par Infinite lives\\par \\pard x"));
     ASSERT_EQ(doc.paragraphs.size(), 3u);
     EXPECT_EQ(doc.paragraphs[0].tabStops, expected);
     EXPECT_EQ(doc.paragraphs[0].text(), "1.)\t7417-87AD");
@@ -263,11 +260,16 @@ TEST(RtfReader, CharacterFormatting) {
         bool bold, italic;
     };
     const Case cases[] = {
-        {"\\ul x", Underline::Single, false, false},      {"\\uldb x", Underline::Double, false, false},
-        {"\\ul\\ulnone x", Underline::None, false, false}, {"\\ul\\ul0 x", Underline::None, false, false},
-        {"\\uldb\\ulnone x", Underline::None, false, false}, {"\\ulw x", Underline::Single, false, false},
-        {"\\b\\i x", Underline::None, true, true},         {"\\b\\i\\b0 x", Underline::None, false, true},
-        {"\\b\\i\\ul\\plain x", Underline::None, false, false}, {"{\\b\\ul y}x", Underline::None, false, false},
+        {"\\ul x", Underline::Single, false, false},
+        {"\\uldb x", Underline::Double, false, false},
+        {"\\ul\\ulnone x", Underline::None, false, false},
+        {"\\ul\\ul0 x", Underline::None, false, false},
+        {"\\uldb\\ulnone x", Underline::None, false, false},
+        {"\\ulw x", Underline::Single, false, false},
+        {"\\b\\i x", Underline::None, true, true},
+        {"\\b\\i\\b0 x", Underline::None, false, true},
+        {"\\b\\i\\ul\\plain x", Underline::None, false, false},
+        {"{\\b\\ul y}x", Underline::None, false, false},
     };
     for (const Case& c : cases) {
         const auto doc = rtf::parse(sheet(c.body));
@@ -293,10 +295,10 @@ TEST(RtfReader, ParagraphBoundaries) {
     const Case cases[] = {
         {"{\\rtf1 a\\par b\\par }", {"a", "b"}},
         {"{\\rtf1 a\\par b\\par \r\n}\r\n", {"a", "b"}},
-        {"{\\rtf1 a\\par b}", {"a", "b"}},                 // the text after the last \par
+        {"{\\rtf1 a\\par b}", {"a", "b"}},  // the text after the last \par
         {"{\\rtf1 a\\par \\par }", {"a", ""}},
-        {"{\\rtf1 a\r\nb\rc\nd}", {"abcd"}},               // line ends are not text
-        {"{\\rtf1 a\\\r\nb}", {"a", "b"}},                 // backslash before a line end
+        {"{\\rtf1 a\r\nb\rc\nd}", {"abcd"}},  // line ends are not text
+        {"{\\rtf1 a\\\r\nb}", {"a", "b"}},  // backslash before a line end
         {"{\\rtf1 a\\line b}", {"a\nb"}},
         {"{\\rtf1 a\tb}", {"a\tb"}},
         {"{\\rtf1 }", {}},
@@ -314,10 +316,10 @@ TEST(RtfReader, MergesRunsOfEqualFormat) {
 }
 
 TEST(RtfReader, IgnoresUnknownWordsAndSkipsUnknownDestinations) {
-    const auto doc = rtf::parse(sheet(
-        "\\nowidctlpar\\foo12\\barbaz a{\\*\\unknown hidden {nested} text}b{\\*\\pnseclvl1\\pnucrm x}c"
-        "{\\info{\\title T}{\\author A}}d{\\*\\b hidden}e{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt f}}"
-        "{\\pict\\bin5 }}{{}g}h\\'b7"));
+    const auto doc = rtf::parse(
+        sheet("\\nowidctlpar\\foo12\\barbaz a{\\*\\unknown hidden {nested} text}b{\\*\\pnseclvl1\\pnucrm x}c"
+              "{\\info{\\title T}{\\author A}}d{\\*\\b hidden}e{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt f}}"
+              "{\\pict\\bin5 }}{{}g}h\\'b7"));
     EXPECT_EQ(doc.paragraphs[0].text(), "abcdefh\u00b7");
     EXPECT_TRUE(doc.problems.empty());
 }
@@ -369,9 +371,9 @@ TEST(RtfReader, MalformedInputGivesProblems) {
 }
 
 TEST(RtfReader, HugeNumbersAreClamped) {
-    const auto doc = rtf::parse(sheet(
-        "\\fs99999999999999\\li-99999999999999\\fi99999999999999\\tx99999999999999\\cf99999999999999"
-        "\\f99999999999999\\pnstart99999999999999 x"));
+    const auto doc =
+        rtf::parse(sheet("\\fs99999999999999\\li-99999999999999\\fi99999999999999\\tx99999999999999\\cf99999999999999"
+                         "\\f99999999999999\\pnstart99999999999999 x"));
     const auto& p = doc.paragraphs.at(0);
     EXPECT_EQ(p.runs[0].format.halfPoints, 3276);
     EXPECT_EQ(p.leftIndent, -31680);

@@ -32,14 +32,18 @@ CodeEntry entry(std::vector<std::string> codes, std::string description, std::ve
 // 6 "Game Genie Codes:", 7 blank, then entries at 8, 11 and 14 with their
 // descriptions at 9, 12 and 15.
 SheetData nesSheet() {
-    return SheetData{"nesTest", "Test Game", GameInfo{"", "1985", "1 - 2", "40KB"},
+    return SheetData{"nesTest",
+                     "Test Game",
+                     GameInfo{"", "1985", "1 - 2", "40KB"},
                      {entry({"PASIOALE"}, "Infinite lives"), entry({"PEKVIZYA", "SXOOUKVK"}, "Start on level 5"),
                       entry({"GZKOSPVG"}, "Mega jump")},
                      ""};
 }
 
 SheetData snesSheet() {
-    return SheetData{"snsTest", "Test Game", GameInfo{"Enix", "1993", "1", "12MB"},
+    return SheetData{"snsTest",
+                     "Test Game",
+                     GameInfo{"Enix", "1993", "1", "12MB"},
                      {entry({"7417-87AD"}, "Infinite lives"), entry({"C2B7-3914", "D0C3-4F6D"}, "Start on level 5"),
                       entry({"1234-ABCD"}, "Mega jump")},
                      ""};
@@ -105,7 +109,7 @@ struct DeviationCase {
     const char* name;
     SheetPlatform platform;
     std::vector<Replacement> edits;  // applied in order, each to its first occurrence
-    std::vector<Expected> issues;    // exactly these, in order
+    std::vector<Expected> issues;  // exactly these, in order
 };
 
 std::string edited(std::string rtf, const std::vector<Replacement>& edits) {
@@ -124,41 +128,50 @@ TEST(SheetCheckerTest, ReportsEachDeviationWithItsParagraph) {
     const auto NES = SheetPlatform::NES;
     const auto SNES = SheetPlatform::SNES;
     const DeviationCase cases[] = {
-        {"no blank after the title", NES,
+        {"no blank after the title",
+         NES,
          {{"\\par \\pard\\ulnone\\b0 \r\n\\par \\ul Game Info:", "\\par \\pard\\ulnone\\b0\\ul Game Info:"}},
          {{2, "missing blank paragraph after the title"}}},
-        {"info heading reads the codes heading", NES,
+        {"info heading reads the codes heading",
+         NES,
          {{"Game Info:", "Game Genie Codes:"}},
          {{3, "expected the heading \"Game Info:\", found \"Game Genie Codes:\""}}},
-        {"headings swapped", NES,
+        {"headings swapped",
+         NES,
          {{"Game Info:", "@"}, {"Game Genie Codes:", "Game Info:"}, {"@", "Game Genie Codes:"}},
          {{3, "expected the heading \"Game Info:\", found \"Game Genie Codes:\""},
           {6, "expected the heading \"Game Genie Codes:\", found \"Game Info:\""}}},
         {"info heading in lower case", NES, {{"Game Info:", "Game info:"}}, {{3, "found \"Game info:\""}}},
         {"info heading with semicolon", NES, {{"Game Info:", "Game Info;"}}, {{3, "found \"Game Info;\""}}},
-        {"codes heading without colon", NES,
+        {"codes heading without colon",
+         NES,
          {{"Game Genie Codes:", "Game Genie Codes"}},
          {{6, "expected the heading \"Game Genie Codes:\", found \"Game Genie Codes\""}}},
-        {"heading not underlined", NES,
+        {"heading not underlined",
+         NES,
          {{"\\par \\ul Game Info:", "\\par Game Info:"}},
          {{3, "the heading \"Game Info:\" is not underlined"}}},
         {"title not centred", NES, {{"\\pard\\qc", "\\pard"}}, {{1, "the title is not centred"}}},
         {"title not bold", NES, {{"\\ul\\b\\f0", "\\ul\\f0"}}, {{1, "the title is not bold"}}},
         {"title empty", NES, {{"\\fs20 Test Game", "\\fs20 "}}, {{1, "the title is empty"}}},
-        {"info label spelled otherwise", NES,
+        {"info label spelled otherwise",
+         NES,
          {{"Cart Size: 40KB", "Cart size: 40KB"}},
          {{4, "info field 3 should begin with \"Cart Size: \", found \"Cart size: 40KB\""}}},
         {"info label without colon", NES, {{"Cart Size: 40KB", "Cart Size 40KB"}}, {{4, "info field 3"}}},
-        {"info separator without its space", NES,
+        {"info separator without its space",
+         NES,
          {{"1 - 2 | Cart", "1 - 2| Cart"}},
          {{4, "the info line has 2 field(s), expected Year, Players, Cart Size"}}},
         {"info unit missing", NES, {{"40KB", "40"}}, {{4, "\"Cart Size: 40\" has a value not in sheet notation"}}},
         {"info SNES unit on NES", NES, {{"40KB", "4MB"}}, {{4, "has a value not in sheet notation"}}},
         {"info year of two digits", NES, {{"Year: 1985", "Year: 85"}}, {{4, "\"Year: 85\""}}},
-        {"info field missing", SNES,
+        {"info field missing",
+         SNES,
          {{"Publisher: Enix | ", ""}},
          {{4, "the info line has 3 field(s), expected Publisher, Year, Players, Cart Size"}}},
-        {"info line empty", SNES,
+        {"info line empty",
+         SNES,
          {{"Publisher: Enix | Year: 1993 | Players: 1 | Cart Size: 12MB", ""}},
          {{4, "the info line is empty"}}},
         {"numbering gap", NES, {{"3.) ", "4.) "}}, {{14, "entry numbered 4, expected 3"}}},
@@ -170,37 +183,42 @@ TEST(SheetCheckerTest, ReportsEachDeviationWithItsParagraph) {
         {"two spaces after \".)\"", NES, {{"1.) PASIOALE", "1.)  PASIOALE"}}, {{8, "entry line not in the form"}}},
         {"tab after \".)\"", NES, {{"1.) PASIOALE", "1.)\\tab PASIOALE"}}, {{8, "entry line not in the form"}}},
         {"space before the number", NES, {{"\\fs16 1.) ", "\\fs16  1.) "}}, {{8, "entry line not in the form"}}},
-        {"NES code of 7 letters", NES,
-         {{"PASIOALE", "PASIOAL"}},
-         {{8, "code \"PASIOAL\" is not in NES notation"}}},
+        {"NES code of 7 letters", NES, {{"PASIOALE", "PASIOAL"}}, {{8, "code \"PASIOAL\" is not in NES notation"}}},
         {"NES code of 9 letters", NES, {{"PASIOALE", "PASIOALEE"}}, {{8, "code \"PASIOALEE\""}}},
         {"NES letter outside the set", NES, {{"SXOOUKVK", "SXOOUKVB"}}, {{11, "code \"SXOOUKVB\" is not in NES"}}},
-        {"NES codes joined otherwise", NES,
+        {"NES codes joined otherwise",
+         NES,
          {{"PEKVIZYA + SXOOUKVK", "PEKVIZYA, SXOOUKVK"}},
          {{11, "code \"PEKVIZYA, SXOOUKVK\""}}},
-        {"description on the entry line", NES,
+        {"description on the entry line",
+         NES,
          {{"PASIOALE", "PASIOALE Infinite"}},
          {{8, "code \"PASIOALE Infinite\""}}},
-        {"SNES space instead of hyphen", SNES, {{"7417-87AD", "7417 87AD"}}, {{8, "code \"7417 87AD\" is not in SNES"}}},
+        {"SNES space instead of hyphen",
+         SNES,
+         {{"7417-87AD", "7417 87AD"}},
+         {{8, "code \"7417 87AD\" is not in SNES"}}},
         {"SNES lower case", SNES, {{"7417-87AD", "7417-87ad"}}, {{8, "code \"7417-87ad\""}}},
         {"SNES letter O for zero", SNES, {{"D0C3-4F6D", "DOC3-4F6D"}}, {{11, "code \"DOC3-4F6D\""}}},
         {"SNES five digits in a group", SNES, {{"1234-ABCD", "1234-ABCDE"}}, {{14, "code \"1234-ABCDE\""}}},
-        {"SNES alternatives in NES words", SNES,
+        {"SNES alternatives in NES words",
+         SNES,
          {{"C2B7-3914 + D0C3-4F6D", "C2B7-3914 -OR- D0C3-4F6D"}},
          {{11, "code \"C2B7-3914 -OR- D0C3-4F6D\""}}},
         {"description missing", NES, {{"\\par Start on level 5\r\n", ""}}, {{11, "the entry has no description"}}},
-        {"last description missing", NES,
-         {{"\\par Mega jump\r\n", ""}},
-         {{14, "the entry has no description"}}},
-        {"description runs on into a second paragraph", NES,
+        {"last description missing", NES, {{"\\par Mega jump\r\n", ""}}, {{14, "the entry has no description"}}},
+        {"description runs on into a second paragraph",
+         NES,
          {{"\\par Infinite lives\r\n", "\\par Infinite lives\r\n\\par for both players\r\n"}},
          {{10, "missing blank paragraph before \"for both players\""},
           {10, "expected an entry line, a bullet note or a group heading, found \"for both players\""}}},
         {"blank paragraph at the end", NES, {{"\\par }", "\\par \r\n\\par }"}}, {{16, "blank paragraph at the end"}}},
-        {"two blanks between entries", NES,
+        {"two blanks between entries",
+         NES,
          {{"\\par \r\n\\par 2.)", "\\par \r\n\\par \r\n\\par 2.)"}},
          {{11, "unexpected blank paragraph"}}},
-        {"no blank between entries", NES,
+        {"no blank between entries",
+         NES,
          {{"\\par \r\n\\par 2.)", "\\par 2.)"}},
          {{10, "missing blank paragraph before \"2.) PEKVIZYA + SXOOUKVK\""}}},
         {"damaged RTF", NES, {{"\\par }\r\n", "\\par \r\n"}}, {{0, "RTF: "}}},
@@ -247,13 +265,13 @@ TEST(SheetCheckerTest, EmptyOrTruncatedDocument) {
 }
 
 TEST(SheetCheckerTest, CodeNotation) {
-    const std::pair<const char*, bool> nes[] = {{"PASIOALE", true}, {"GZKOSP", true}, {"AEGIKLNO", true},
-                                                 {"PSTUVXYZ", true}, {"PASIOAL", false}, {"PASIOALEE", false},
-                                                 {"PASIOALB", false}, {"pasioale", false}, {"", false}};
+    const std::pair<const char*, bool> nes[] = {{"PASIOALE", true},  {"GZKOSP", true},    {"AEGIKLNO", true},
+                                                {"PSTUVXYZ", true},  {"PASIOAL", false},  {"PASIOALEE", false},
+                                                {"PASIOALB", false}, {"pasioale", false}, {"", false}};
     for (const auto& [code, ok] : nes) EXPECT_EQ(quorvantis::rtf::isCode(code, SheetPlatform::NES), ok) << code;
-    const std::pair<const char*, bool> snes[] = {{"7417-87AD", true}, {"0000-FFFF", true}, {"7417 87AD", false},
-                                                  {"7417-87ad", false}, {"74O7-87AD", false}, {"74178-7AD", false},
-                                                  {"7417-87AD0", false}, {"7417-87AG", false}};
+    const std::pair<const char*, bool> snes[] = {{"7417-87AD", true},   {"0000-FFFF", true},  {"7417 87AD", false},
+                                                 {"7417-87ad", false},  {"74O7-87AD", false}, {"74178-7AD", false},
+                                                 {"7417-87AD0", false}, {"7417-87AG", false}};
     for (const auto& [code, ok] : snes) EXPECT_EQ(quorvantis::rtf::isCode(code, SheetPlatform::SNES), ok) << code;
 }
 

@@ -93,9 +93,9 @@ std::optional<QString> waitForPrintout(const QMap<QString, QDateTime>& before) {
 // A page of a PDF as grey pixels at 72 dots per inch.
 QImage pageImage(const QString& pdf, int page, const QDir& scratch) {
     const QString stem = scratch.filePath(QStringLiteral("page"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
-                                     QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(page),
-                                     QStringLiteral("-l"), QString::number(page), pdf, stem});
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"), QStringLiteral("-singlefile"),
+         QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page), pdf, stem});
     QImage image(stem + QStringLiteral(".pgm"));
     QFile::remove(stem + QStringLiteral(".pgm"));
     return image.convertToFormat(QImage::Format_Grayscale8);
@@ -154,8 +154,8 @@ testing::AssertionResult samePages(const QString& printed, const QString& refere
         }
         const int ink = int(inkA.size() + inkB.size());
         if (inkB.empty() || best > ink / 20)
-            return testing::AssertionFailure() << "page " << page << ": " << best << " of " << ink
-                                               << " pixels of ink stray";
+            return testing::AssertionFailure()
+                   << "page " << page << ": " << best << " of " << ink << " pixels of ink stray";
     }
     return testing::AssertionSuccess();
 }
@@ -229,9 +229,9 @@ TEST_F(RealPrintingTest, PrintsTheWholeSheetThenOnlyTheSelection) {
     ASSERT_TRUE(wholeText.contains(QStringLiteral("Game Genie Codes:")))
         << "the printout's text cannot be read back; scripts/cups-setup.sh makes the queue keep it. pdftotext: "
         << wholeText.toStdString();
-    for (const QString& s : {QStringLiteral("1942"), QStringLiteral("Game Info:"),
-                             QStringLiteral("Year: 1985 | Players: 1 - 2 | Cart Size: 40KB"),
-                             QStringLiteral("Game Genie Codes:")})
+    for (const QString& s :
+         {QStringLiteral("1942"), QStringLiteral("Game Info:"),
+          QStringLiteral("Year: 1985 | Players: 1 - 2 | Cart Size: 40KB"), QStringLiteral("Game Genie Codes:")})
         EXPECT_TRUE(wholeText.contains(s)) << s.toStdString();
     for (const QString& line : entries) EXPECT_TRUE(wholeText.contains(line)) << line.toStdString();
     ASSERT_FALSE(window.isNull());
@@ -255,7 +255,8 @@ TEST_F(RealPrintingTest, PrintsTheWholeSheetThenOnlyTheSelection) {
     EXPECT_TRUE(samePages(*part, partReference, QDir(scratch_.path())));
     EXPECT_FALSE(samePages(*part, wholeReference, QDir(scratch_.path()))) << "the selection printed like the whole";
     const QString partText = pdfText(*part);
-    for (const QString& s : {entries[3], entries[4], QStringLiteral("After Continue, Player 1 Has 6 Lives In 2-Player Game")})
+    for (const QString& s :
+         {entries[3], entries[4], QStringLiteral("After Continue, Player 1 Has 6 Lives In 2-Player Game")})
         EXPECT_TRUE(partText.contains(s)) << s.toStdString() << " in: " << partText.toStdString();
     for (const QString& s : {entries[0], entries[2], entries[5], QStringLiteral("Game Info:")})
         EXPECT_FALSE(partText.contains(s)) << s.toStdString() << " in: " << partText.toStdString();
@@ -284,9 +285,9 @@ std::string keepWithNextDocument(bool keep) {
 QStringList lastLines(const QString& pdf) {
     QStringList last;
     for (int page = 1; page <= pageCount(pdf); ++page) {
-        const QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page),
-                                                               QStringLiteral("-l"), QString::number(page), pdf,
-                                                               QStringLiteral("-")});
+        const QString text =
+            run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                                              QString::number(page), pdf, QStringLiteral("-")});
         const QStringList lines = text.trimmed().split('\n');
         last << lines.last().trimmed();
     }

@@ -59,7 +59,7 @@ TEST(SheetTreeTest, EveryEntryFileExistsAndPassesTheChecker) {
         ASSERT_TRUE(in) << entry.key << ": " << fileOf(entry);
         const std::string rtf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         const auto platform = entry.platform == Platform::NES ? quorvantis::rtf::SheetPlatform::NES
-                                                               : quorvantis::rtf::SheetPlatform::SNES;
+                                                              : quorvantis::rtf::SheetPlatform::SNES;
         for (const auto& issue : quorvantis::rtf::checkSheet(quorvantis::rtf::parse(rtf), platform))
             ADD_FAILURE() << entry.key << ": paragraph " << issue.paragraph << ": " << issue.message;
     }

@@ -105,9 +105,9 @@ TEST(SheetWindowLayout, WindowControlsAndFocusOrder) {
         QRect geometry;
     };
     const Control controls[] = {
-        {"rtb", QRect(0, 0, 723, 489)},        // 10850 x 7335 twips
-        {"cmdClose", QRect(0, 496, 81, 33)},   // 0, 7440, 1215, 495
-        {"cmdPrint", QRect(320, 496, 81, 33)}, // 4800, 7440, 1215, 495
+        {"rtb", QRect(0, 0, 723, 489)},  // 10850 x 7335 twips
+        {"cmdClose", QRect(0, 496, 81, 33)},  // 0, 7440, 1215, 495
+        {"cmdPrint", QRect(320, 496, 81, 33)},  // 4800, 7440, 1215, 495
     };
     for (const Control& c : controls) {
         auto* control = window->findChild<QWidget*>(c.name);
@@ -218,8 +218,8 @@ protected:
     // rows when `row` is -1.
     void doubleClick(Platform p, const char* caption, int row) {
         auto* lst = list(p, caption);
-        const QPoint at = row >= 0 ? lst->visualItemRect(lst->item(row)).center()
-                                   : QPoint(40, lst->viewport()->height() - 10);
+        const QPoint at =
+            row >= 0 ? lst->visualItemRect(lst->item(row)).center() : QPoint(40, lst->viewport()->height() - 10);
         QTest::mouseDClick(lst->viewport(), Qt::LeftButton, {}, at);
     }
 
@@ -232,16 +232,16 @@ TEST_F(OpenFromRowTest, ModalSheetOpensAtTheMainWindowsCornerAndBlocksIt) {
     QString caption;
     QPoint corner;
     bool blocked = false;
-    const bool opened = whileModal([&] { doubleClick(Platform::NES, "#", 0); },
-                                   [&](QWidget* modal) {
-                                       caption = modal->windowTitle();
-                                       corner = modal->frameGeometry().topLeft();
-                                       // The main window takes no input meanwhile.
-                                       userClick(main_->button(Platform::SNES, group("Z")));
-                                       blocked = breadcrumb()->text() == "NES > #";
-                                       EXPECT_EQ(QApplication::focusWidget(),
-                                                 static_cast<SheetWindow*>(modal)->printButton());
-                                   });
+    const bool opened =
+        whileModal([&] { doubleClick(Platform::NES, "#", 0); },
+                   [&](QWidget* modal) {
+                       caption = modal->windowTitle();
+                       corner = modal->frameGeometry().topLeft();
+                       // The main window takes no input meanwhile.
+                       userClick(main_->button(Platform::SNES, group("Z")));
+                       blocked = breadcrumb()->text() == "NES > #";
+                       EXPECT_EQ(QApplication::focusWidget(), static_cast<SheetWindow*>(modal)->printButton());
+                   });
     ASSERT_TRUE(opened);
     EXPECT_EQ(caption, "1942 [NES] - Quorvantis");
     EXPECT_EQ(corner, mainFrame.topLeft());

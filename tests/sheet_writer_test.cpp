@@ -13,14 +13,19 @@ using namespace quorvantis::sheets;
 
 // The lines every sheet begins with, up to the blank line after "Game Genie Codes:".
 std::string head(const std::string& title, const std::string& info, bool symbolFont = false) {
-    return std::string("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1033{\\fonttbl"
-                       "{\\f0\\fswiss\\fprq2\\fcharset0 Verdana;}") +
+    return std::string(
+               "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1033{\\fonttbl"
+               "{\\f0\\fswiss\\fprq2\\fcharset0 Verdana;}") +
            (symbolFont ? "{\\f1\\froman\\fprq2\\fcharset2 Symbol;}" : "") +
            "}\r\n"
-           "\\viewkind4\\uc1\\pard\\qc\\ul\\b\\f0\\fs20 " + title + "\r\n"
+           "\\viewkind4\\uc1\\pard\\qc\\ul\\b\\f0\\fs20 " +
+           title +
+           "\r\n"
            "\\par \\pard\\ulnone\\b0 \r\n"
            "\\par \\ul Game Info:\r\n"
-           "\\par \\ulnone\\fs16 " + info + "\r\n"
+           "\\par \\ulnone\\fs16 " +
+           info +
+           "\r\n"
            "\\par \\fs20 \r\n"
            "\\par \\ul Game Genie Codes:\r\n"
            "\\par \\ulnone \r\n";
@@ -35,11 +40,12 @@ SheetData sheet(std::string key, std::vector<SheetItem> items) {
 }
 
 TEST(SheetWriterTest, WritesSmallNesSheetByteForByte) {
-    const SheetData data = sheet("nesTest", {entry({"PASIOALE"}, "Infinite lives"),
-                                             entry({"PEKVIZYA", "SXOOUKVK"}, "Start on level 5")});
+    const SheetData data =
+        sheet("nesTest", {entry({"PASIOALE"}, "Infinite lives"), entry({"PEKVIZYA", "SXOOUKVK"}, "Start on level 5")});
     const WrittenSheet written = writeSheet(data, SheetPlatform::NES);
     const std::string expected =
-        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Verdana;}}\r\n"
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 "
+        "Verdana;}}\r\n"
         "\\viewkind4\\uc1\\pard\\qc\\ul\\b\\f0\\fs20 Test Game\r\n"
         "\\par \\pard\\ulnone\\b0 \r\n"
         "\\par \\ul Game Info:\r\n"
@@ -77,7 +83,9 @@ struct ListCase {
 
 TEST(SheetWriterTest, WritesCodeListsInCanonicalForm) {
     const ListCase cases[] = {
-        {"NES alternatives", SheetPlatform::NES, "nesTest",
+        {"NES alternatives",
+         SheetPlatform::NES,
+         "nesTest",
          {entry({"AAEIPPPA"}, "Infinite continues", {{"AASIUAPA"}}),
           entry({"AEXEPPZA", "SXOOUKVK"}, "No continues", {{"AAUAGZZA", "SXOOUKVK"}, {"GGGGGG"}})},
          "\\par \\fs16 1.) AAEIPPPA -OR- AASIUAPA\r\n"
@@ -86,12 +94,16 @@ TEST(SheetWriterTest, WritesCodeListsInCanonicalForm) {
          "\\par 2.) AEXEPPZA + SXOOUKVK -OR- AAUAGZZA + SXOOUKVK -OR- GGGGGG\r\n"
          "\\par No continues\r\n"
          "\\par }\r\n"},
-        {"SNES alternatives", SheetPlatform::SNES, "snsTest",
+        {"SNES alternatives",
+         SheetPlatform::SNES,
+         "snsTest",
          {entry({"7417-87AD", "C2B7-3914"}, "Infinite lives", {{"D0C3-4F6D"}})},
          "\\par \\fs16 1.) 7417-87AD + C2B7-3914 OR D0C3-4F6D\r\n"
          "\\par Infinite lives\r\n"
          "\\par }\r\n"},
-        {"note between entries", SheetPlatform::NES, "nesTest",
+        {"note between entries",
+         SheetPlatform::NES,
+         "nesTest",
          {entry({"PASIOALE"}, "Infinite lives"), Note{"Use only one"}, entry({"GZKOSPVG"}, "Mega jump")},
          "\\par \\fs16 1.) PASIOALE\r\n"
          "\\par Infinite lives\r\n"
@@ -101,25 +113,33 @@ TEST(SheetWriterTest, WritesCodeListsInCanonicalForm) {
          "\\par 2.) GZKOSPVG\r\n"
          "\\par Mega jump\r\n"
          "\\par }\r\n"},
-        {"note first: 8 pt from the note on", SheetPlatform::NES, "nesTest",
+        {"note first: 8 pt from the note on",
+         SheetPlatform::NES,
+         "nesTest",
          {Note{"Try the other code"}, entry({"PASIOALE"}, "Infinite lives")},
          "\\par \\pard\\fi-360\\li720\\tx720\\f1\\fs16\\'b7\\tab\\f0 Try the other code\r\n"
          "\\par \\pard \r\n"
          "\\par \\fs16 1.) PASIOALE\r\n"
          "\\par Infinite lives\r\n"
          "\\par }\r\n"},
-        {"only a note", SheetPlatform::NES, "nesTest",
+        {"only a note",
+         SheetPlatform::NES,
+         "nesTest",
          {Note{"No codes are known"}},
          "\\par \\pard\\fi-360\\li720\\tx720\\f1\\fs16\\'b7\\tab\\f0 No codes are known\r\n"
          "\\par }\r\n"},
-        {"note last", SheetPlatform::SNES, "snsTest",
+        {"note last",
+         SheetPlatform::SNES,
+         "snsTest",
          {entry({"7417-87AD"}, "Infinite lives"), Note{"Ends here"}},
          "\\par \\fs16 1.) 7417-87AD\r\n"
          "\\par Infinite lives\r\n"
          "\\par \r\n"
          "\\par \\pard\\fi-360\\li720\\tx720\\f1\\'b7\\tab\\f0 Ends here\r\n"
          "\\par }\r\n"},
-        {"headings: numbering runs on", SheetPlatform::NES, "nesTest",
+        {"headings: numbering runs on",
+         SheetPlatform::NES,
+         "nesTest",
          {Heading{"Level 1"}, entry({"PASIOALE"}, "Infinite lives"), Heading{"Level 2"},
           entry({"GZKOSPVG"}, "Mega jump")},
          "\\par \\fs16\\b Level 1\\b0 \r\n"
@@ -130,7 +150,9 @@ TEST(SheetWriterTest, WritesCodeListsInCanonicalForm) {
          "\\par 2.) GZKOSPVG\r\n"
          "\\par Mega jump\r\n"
          "\\par }\r\n"},
-        {"compilation: numbering restarts per game", SheetPlatform::NES, "nesQuattroAdv",
+        {"compilation: numbering restarts per game",
+         SheetPlatform::NES,
+         "nesQuattroAdv",
          {Heading{"Boomerang Kid"}, entry({"PASIOALE"}, "Infinite lives"), entry({"PASIOALA"}, "More lives"),
           Heading{"Super Robin Hood"}, entry({"GZKOSPVG"}, "Mega jump")},
          "\\par \\fs16\\b Boomerang Kid\\b0 \r\n"
@@ -163,9 +185,10 @@ TEST(SheetWriterTest, WritesCodeListsInCanonicalForm) {
 TEST(SheetWriterTest, EscapesSpecialAndNonAsciiCharacters) {
     std::vector<std::string> warnings;
     EXPECT_EQ(rtfText("a\\b {c}", "t", warnings), "a\\\\b \\{c\\}");
-    EXPECT_EQ(rtfText("180\xC2\xB0 Spin", "t", warnings), "180\\'b0 Spin");       // U+00B0
-    EXPECT_EQ(rtfText("Viacom\xC2\xA0New", "t", warnings), "Viacom\\'a0New");      // no-break space
-    EXPECT_EQ(rtfText("\xE2\x82\xAC 5 \xE2\x80\x94 \xC5\xA0", "t", warnings), "\\'80 5 \\'97 \\'8a");  // cp1252 0x80-0x9F
+    EXPECT_EQ(rtfText("180\xC2\xB0 Spin", "t", warnings), "180\\'b0 Spin");  // U+00B0
+    EXPECT_EQ(rtfText("Viacom\xC2\xA0New", "t", warnings), "Viacom\\'a0New");  // no-break space
+    EXPECT_EQ(rtfText("\xE2\x82\xAC 5 \xE2\x80\x94 \xC5\xA0", "t", warnings),
+              "\\'80 5 \\'97 \\'8a");  // cp1252 0x80-0x9F
     EXPECT_EQ(rtfText("a\tb", "t", warnings), "a\\tab b");
     EXPECT_TRUE(warnings.empty());
 
@@ -221,8 +244,8 @@ TEST(SheetDataTest, RejectsMalformedEntriesNamingWhere) {
          "snsA: key does not begin with \"nes\""},
         {R"([{"key": "nesA", "title": "A", "info": null, "items": [{"codes": [], "description": "d"}]}])",
          SheetPlatform::NES, "nesA: item 1: \"codes\" must be a non-empty array"},
-        {R"([{"key": "nesA", "title": "A", "info": null, "items": [{"codes": ["AAAAAA"]}]}])",
-         SheetPlatform::NES, "nesA: item 1: missing \"description\""},
+        {R"([{"key": "nesA", "title": "A", "info": null, "items": [{"codes": ["AAAAAA"]}]}])", SheetPlatform::NES,
+         "nesA: item 1: missing \"description\""},
         {R"([{"key": "nesA", "title": "A", "info": null, "items": [{"note": "n", "codes": ["AAAAAA"]}]}])",
          SheetPlatform::NES, "nesA: item 1: unexpected member \"codes\""},
         {R"([{"key": "snsA", "title": "A", "info": {"year": "1993", "players": "1", "cartSize": "8MB"}, "items": []}])",
@@ -230,7 +253,8 @@ TEST(SheetDataTest, RejectsMalformedEntriesNamingWhere) {
         {R"([{"key": "nesA", "title": 5, "info": null, "items": []}])", SheetPlatform::NES,
          "nesA: \"title\" must be a string, not a number"},
         {R"([{"key": "nesA", "title": "A", "info": null, "items": []},
-             {"key": "nesA", "title": "A", "info": null, "items": []}])", SheetPlatform::NES, "nesA: key repeated"},
+             {"key": "nesA", "title": "A", "info": null, "items": []}])",
+         SheetPlatform::NES, "nesA: key repeated"},
     };
     for (const Case& c : cases) {
         try {

@@ -29,8 +29,20 @@ TEST(Twips, ConvertToNearestPixel) {
         int twips;
         int pixels;
     };
-    for (const Case c : {Case{0, 0}, {7, 0}, {8, 1}, {15, 1}, {22, 1}, {23, 2}, {25, 2}, {45, 3}, {7555, 504},
-                         {10815, 721}, {10850, 723}, {10935, 729}, {-8, -1}, {-15, -1}}) {
+    for (const Case c : {Case{0, 0},
+                         {7, 0},
+                         {8, 1},
+                         {15, 1},
+                         {22, 1},
+                         {23, 2},
+                         {25, 2},
+                         {45, 3},
+                         {7555, 504},
+                         {10815, 721},
+                         {10850, 723},
+                         {10935, 729},
+                         {-8, -1},
+                         {-15, -1}}) {
         EXPECT_EQ(tk::pixels(c.twips), c.pixels) << c.twips;
     }
     EXPECT_EQ(tk::twips(721), 10815);
@@ -352,9 +364,12 @@ TEST(Fonts, SubstitutesStandInForTheDesignFonts) {
         const char* family;
         const char* shown;
     };
-    for (const Case c : {Case{"MS Sans Serif", "Liberation Sans"}, {"Verdana", "DejaVu Sans"},
-                         {"Arial", "Liberation Sans"}, {"Times New Roman", "Liberation Serif"},
-                         {"Courier New", "Liberation Mono"}, {"Symbol", "DejaVu Sans"}}) {
+    for (const Case c : {Case{"MS Sans Serif", "Liberation Sans"},
+                         {"Verdana", "DejaVu Sans"},
+                         {"Arial", "Liberation Sans"},
+                         {"Times New Roman", "Liberation Serif"},
+                         {"Courier New", "Liberation Mono"},
+                         {"Symbol", "DejaVu Sans"}}) {
         EXPECT_EQ(QFontInfo(tk::makeFont(QString::fromLatin1(c.family), 10)).family(), c.shown) << c.family;
     }
 }

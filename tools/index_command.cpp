@@ -13,8 +13,8 @@ int runIndexCommand(std::ostream& out) {
             const LetterGroup g(order);
             int position = 0;
             for (const IndexRow& row : cat.rowsOf(p, g)) {
-                out << "row\t" << platformName(p) << '\t' << g.caption() << '\t' << position++ << '\t'
-                    << row.listText << '\t' << (row.opensEntry() ? row.entryKey : "-") << '\t'
+                out << "row\t" << platformName(p) << '\t' << g.caption() << '\t' << position++ << '\t' << row.listText
+                    << '\t' << (row.opensEntry() ? row.entryKey : "-") << '\t'
                     << (row.mode == WindowMode::Modal ? "modal" : "modeless") << '\n';
             }
         }

@@ -44,12 +44,18 @@ Value Value::object(std::vector<Member> members) {
 
 const char* kindName(Value::Kind kind) {
     switch (kind) {
-    case Value::Kind::Null: return "null";
-    case Value::Kind::Boolean: return "boolean";
-    case Value::Kind::Number: return "number";
-    case Value::Kind::String: return "string";
-    case Value::Kind::Array: return "array";
-    case Value::Kind::Object: return "object";
+        case Value::Kind::Null:
+            return "null";
+        case Value::Kind::Boolean:
+            return "boolean";
+        case Value::Kind::Number:
+            return "number";
+        case Value::Kind::String:
+            return "string";
+        case Value::Kind::Array:
+            return "array";
+        case Value::Kind::Object:
+            return "object";
     }
     return "?";
 }
@@ -63,11 +69,26 @@ void expectKind(Value::Kind have, Value::Kind want) {
 
 }  // namespace
 
-bool Value::asBool() const { expectKind(kind_, Kind::Boolean); return boolean_; }
-double Value::asNumber() const { expectKind(kind_, Kind::Number); return number_; }
-const std::string& Value::asString() const { expectKind(kind_, Kind::String); return string_; }
-const std::vector<Value>& Value::asArray() const { expectKind(kind_, Kind::Array); return items_; }
-const std::vector<Member>& Value::asObject() const { expectKind(kind_, Kind::Object); return members_; }
+bool Value::asBool() const {
+    expectKind(kind_, Kind::Boolean);
+    return boolean_;
+}
+double Value::asNumber() const {
+    expectKind(kind_, Kind::Number);
+    return number_;
+}
+const std::string& Value::asString() const {
+    expectKind(kind_, Kind::String);
+    return string_;
+}
+const std::vector<Value>& Value::asArray() const {
+    expectKind(kind_, Kind::Array);
+    return items_;
+}
+const std::vector<Member>& Value::asObject() const {
+    expectKind(kind_, Kind::Object);
+    return members_;
+}
 
 const Value* Value::find(std::string_view key) const {
     for (const Member& m : members_)
@@ -76,7 +97,10 @@ const Value* Value::find(std::string_view key) const {
 }
 
 ParseError::ParseError(std::string what, std::size_t offset, std::size_t line, std::size_t column)
-    : std::runtime_error(std::move(what)), offset_(offset), line_(line), column_(column) {}
+    : std::runtime_error(std::move(what)),
+      offset_(offset),
+      line_(line),
+      column_(column) {}
 
 namespace {
 
@@ -103,11 +127,14 @@ private:
     [[noreturn]] void failAt(std::size_t offset, const std::string& what) const {
         std::size_t line = 1, column = 1;
         for (std::size_t i = 0; i < offset && i < text_.size(); ++i) {
-            if (text_[i] == '\n') { ++line; column = 1; }
-            else ++column;
+            if (text_[i] == '\n') {
+                ++line;
+                column = 1;
+            } else
+                ++column;
         }
-        throw ParseError("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what,
-                         offset, line, column);
+        throw ParseError("line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what, offset,
+                         line, column);
     }
 
     bool atEnd() const { return pos_ >= text_.size(); }
@@ -127,15 +154,24 @@ private:
         if (depth > kMaxDepth) fail("nesting too deep");
         if (atEnd()) fail("expected a value, found the end of the text");
         switch (peek()) {
-        case '{': return object(depth);
-        case '[': return array(depth);
-        case '"': return Value::string(string());
-        case 't': literal("true"); return Value::boolean(true);
-        case 'f': literal("false"); return Value::boolean(false);
-        case 'n': literal("null"); return Value();
-        default:
-            if (peek() == '-' || (peek() >= '0' && peek() <= '9')) return number();
-            fail("expected a value");
+            case '{':
+                return object(depth);
+            case '[':
+                return array(depth);
+            case '"':
+                return Value::string(string());
+            case 't':
+                literal("true");
+                return Value::boolean(true);
+            case 'f':
+                literal("false");
+                return Value::boolean(false);
+            case 'n':
+                literal("null");
+                return Value();
+            default:
+                if (peek() == '-' || (peek() >= '0' && peek() <= '9')) return number();
+                fail("expected a value");
         }
     }
 
@@ -148,7 +184,10 @@ private:
         expect('{');
         std::vector<Member> members;
         skipSpace();
-        if (peek() == '}') { ++pos_; return Value::object(std::move(members)); }
+        if (peek() == '}') {
+            ++pos_;
+            return Value::object(std::move(members));
+        }
         for (;;) {
             skipSpace();
             if (peek() != '"') fail("expected a string as object key");
@@ -162,8 +201,14 @@ private:
             Value v = value(depth + 1);
             members.push_back(Member{std::move(key), std::move(v)});
             skipSpace();
-            if (peek() == ',') { ++pos_; continue; }
-            if (peek() == '}') { ++pos_; return Value::object(std::move(members)); }
+            if (peek() == ',') {
+                ++pos_;
+                continue;
+            }
+            if (peek() == '}') {
+                ++pos_;
+                return Value::object(std::move(members));
+            }
             fail(atEnd() ? "unterminated object" : "expected ',' or '}' in object");
         }
     }
@@ -172,13 +217,22 @@ private:
         expect('[');
         std::vector<Value> items;
         skipSpace();
-        if (peek() == ']') { ++pos_; return Value::array(std::move(items)); }
+        if (peek() == ']') {
+            ++pos_;
+            return Value::array(std::move(items));
+        }
         for (;;) {
             skipSpace();
             items.push_back(value(depth + 1));
             skipSpace();
-            if (peek() == ',') { ++pos_; continue; }
-            if (peek() == ']') { ++pos_; return Value::array(std::move(items)); }
+            if (peek() == ',') {
+                ++pos_;
+                continue;
+            }
+            if (peek() == ']') {
+                ++pos_;
+                return Value::array(std::move(items));
+            }
             fail(atEnd() ? "unterminated array" : "expected ',' or ']' in array");
         }
     }
@@ -219,10 +273,14 @@ private:
         for (int i = 0; i < 4; ++i) {
             const char c = peek();
             unsigned d;
-            if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-            else fail("expected four hexadecimal digits after \\u");
+            if (c >= '0' && c <= '9')
+                d = static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                d = static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                d = static_cast<unsigned>(c - 'A' + 10);
+            else
+                fail("expected four hexadecimal digits after \\u");
             v = v * 16 + d;
             ++pos_;
         }
@@ -253,16 +311,34 @@ private:
         if (atEnd()) fail("unterminated string");
         const char c = text_[pos_++];
         switch (c) {
-        case '"': out += '"'; return;
-        case '\\': out += '\\'; return;
-        case '/': out += '/'; return;
-        case 'b': out += '\b'; return;
-        case 'f': out += '\f'; return;
-        case 'n': out += '\n'; return;
-        case 'r': out += '\r'; return;
-        case 't': out += '\t'; return;
-        case 'u': break;
-        default: failAt(at, std::string("unknown escape \\") + c);
+            case '"':
+                out += '"';
+                return;
+            case '\\':
+                out += '\\';
+                return;
+            case '/':
+                out += '/';
+                return;
+            case 'b':
+                out += '\b';
+                return;
+            case 'f':
+                out += '\f';
+                return;
+            case 'n':
+                out += '\n';
+                return;
+            case 'r':
+                out += '\r';
+                return;
+            case 't':
+                out += '\t';
+                return;
+            case 'u':
+                break;
+            default:
+                failAt(at, std::string("unknown escape \\") + c);
         }
         std::uint32_t cp = hex4();
         if (cp >= 0xDC00 && cp <= 0xDFFF) failAt(at, "low surrogate without a high surrogate");
@@ -282,11 +358,20 @@ private:
         const unsigned char lead = byte(pos_);
         std::size_t length;
         std::uint32_t cp;
-        if (lead < 0x80) { length = 1; cp = lead; }
-        else if (lead >= 0xC2 && lead <= 0xDF) { length = 2; cp = lead & 0x1Fu; }
-        else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; cp = lead & 0x0Fu; }
-        else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; cp = lead & 0x07u; }
-        else fail("invalid UTF-8");
+        if (lead < 0x80) {
+            length = 1;
+            cp = lead;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            cp = lead & 0x1Fu;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            cp = lead & 0x0Fu;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            cp = lead & 0x07u;
+        } else
+            fail("invalid UTF-8");
         if (pos_ + length > text_.size()) fail("invalid UTF-8");
         for (std::size_t i = 1; i < length; ++i) {
             const unsigned char b = byte(pos_ + i);
@@ -294,8 +379,7 @@ private:
             cp = (cp << 6) | (b & 0x3Fu);
         }
         const std::uint32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if ((length > 1 && cp < minimum) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            fail("invalid UTF-8");
+        if ((length > 1 && cp < minimum) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) fail("invalid UTF-8");
         out.append(text_.substr(pos_, length));
         pos_ += length;
     }
@@ -307,8 +391,15 @@ private:
         for (;;) {
             if (atEnd()) failAt(start, "unterminated string");
             const char c = peek();
-            if (c == '"') { ++pos_; return out; }
-            if (c == '\\') { ++pos_; escape(out); continue; }
+            if (c == '"') {
+                ++pos_;
+                return out;
+            }
+            if (c == '\\') {
+                ++pos_;
+                escape(out);
+                continue;
+            }
             if (static_cast<unsigned char>(c) < 0x20) fail("control character in string");
             utf8Char(out);
         }

@@ -59,7 +59,7 @@ class ParseError : public std::runtime_error {
 public:
     ParseError(std::string what, std::size_t offset, std::size_t line, std::size_t column);
     std::size_t offset() const { return offset_; }  // 0-based byte offset
-    std::size_t line() const { return line_; }      // 1-based
+    std::size_t line() const { return line_; }  // 1-based
     std::size_t column() const { return column_; }  // 1-based, in bytes
 
 private:

@@ -62,9 +62,12 @@ fs::path treePath(const fs::path& root, std::string_view documentPath) {
 int write(const std::vector<std::string>& args) {
     std::string data, out;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--data" && i + 1 < args.size()) data = args[++i];
-        else if (args[i] == "--out" && i + 1 < args.size()) out = args[++i];
-        else return usage();
+        if (args[i] == "--data" && i + 1 < args.size())
+            data = args[++i];
+        else if (args[i] == "--out" && i + 1 < args.size())
+            out = args[++i];
+        else
+            return usage();
     }
     if (data.empty() || out.empty()) return usage();
 
@@ -75,7 +78,8 @@ int write(const std::vector<std::string>& args) {
     std::map<std::string, std::pair<quorvantis::sheets::SheetData, Platform>> sheets;
     for (const Source& source : {Source{"nes.json", Platform::NES}, Source{"snes.json", Platform::SNES}}) {
         try {
-            for (auto& sheet : quorvantis::sheets::loadSheetFile(fs::path(data) / source.file, sheetPlatform(source.platform))) {
+            for (auto& sheet :
+                 quorvantis::sheets::loadSheetFile(fs::path(data) / source.file, sheetPlatform(source.platform))) {
                 std::string key = sheet.key;
                 sheets.emplace(std::move(key), std::make_pair(std::move(sheet), source.platform));
             }
@@ -161,9 +165,12 @@ int check(const std::vector<std::string>& args) {
 int checkFile(const std::vector<std::string>& args) {
     std::string file, platform;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--platform" && i + 1 < args.size()) platform = args[++i];
-        else if (!args[i].starts_with("-") && file.empty()) file = args[i];
-        else return usage();
+        if (args[i] == "--platform" && i + 1 < args.size())
+            platform = args[++i];
+        else if (!args[i].starts_with("-") && file.empty())
+            file = args[i];
+        else
+            return usage();
     }
     if (file.empty() || (platform != "nes" && platform != "snes")) return usage();
     std::ifstream in(file, std::ios::binary);

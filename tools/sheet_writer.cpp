@@ -10,10 +10,10 @@ namespace quorvantis::sheets {
 namespace {
 
 // Code page 1252 at 0x80 to 0x9F; 0 marks the five unassigned bytes.
-constexpr std::array<char32_t, 32> kCp1252High{
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr std::array<char32_t, 32> kCp1252High{0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                               0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // The code page 1252 byte of a character, or -1.
 int cp1252Byte(char32_t c) {
@@ -28,11 +28,21 @@ std::size_t decodeUtf8(std::string_view text, std::size_t pos, char32_t& cp) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(pos);
     std::size_t length;
-    if (lead < 0x80) { cp = lead; return 1; }
-    if (lead >= 0xC2 && lead <= 0xDF) { length = 2; cp = lead & 0x1Fu; }
-    else if (lead >= 0xE0 && lead <= 0xEF) { length = 3; cp = lead & 0x0Fu; }
-    else if (lead >= 0xF0 && lead <= 0xF4) { length = 4; cp = lead & 0x07u; }
-    else return 0;
+    if (lead < 0x80) {
+        cp = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        cp = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        cp = lead & 0x0Fu;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        cp = lead & 0x07u;
+    } else
+        return 0;
     if (pos + length > text.size()) return 0;
     for (std::size_t i = 1; i < length; ++i) {
         if ((byte(pos + i) & 0xC0) != 0x80) return 0;
@@ -110,9 +120,7 @@ std::string infoLine(const std::optional<GameInfo>& info, SheetPlatform platform
     return line;
 }
 
-bool restartsNumberingPerGroup(std::string_view key) {
-    return key == "nesQuattroAdv" || key == "nesQuattroArcade";
-}
+bool restartsNumberingPerGroup(std::string_view key) { return key == "nesQuattroAdv" || key == "nesQuattroArcade"; }
 
 WrittenSheet writeSheet(const SheetData& sheet, SheetPlatform platform) {
     WrittenSheet result;
@@ -124,8 +132,10 @@ WrittenSheet writeSheet(const SheetData& sheet, SheetPlatform platform) {
 
     const bool hasNotes = std::any_of(sheet.items.begin(), sheet.items.end(),
                                       [](const SheetItem& item) { return std::holds_alternative<Note>(item); });
-    line("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 Verdana;}",
-         hasNotes ? "{\\f1\\froman\\fprq2\\fcharset2 Symbol;}}" : "}");
+    line(
+        "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 "
+        "Verdana;}",
+        hasNotes ? "{\\f1\\froman\\fprq2\\fcharset2 Symbol;}}" : "}");
     line("\\viewkind4\\uc1\\pard\\qc\\ul\\b\\f0\\fs20 ", text(sheet.title, "title"));
     line("\\par \\pard\\ulnone\\b0 ");
     line("\\par \\ul Game Info:");

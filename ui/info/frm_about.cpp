@@ -84,8 +84,11 @@ toolkit::LabelStyle labelStyle(Style style) {
     result.font = toolkit::windowFont();
     result.foreground = kMaroon;
     switch (style) {
-        case Style::Body: break;
-        case Style::BodyWraps: result.wrap = true; break;
+        case Style::Body:
+            break;
+        case Style::BodyWraps:
+            result.wrap = true;
+            break;
         case Style::Heading:
             result.foreground = kRed;
             result.font.setBold(true);
@@ -113,8 +116,7 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
     setWindowIcon(toolkit::programIcon());
     setFont(toolkit::windowFont());
 
-    toolkit::makePicture(client, QStringLiteral("Image1"), twipsRect(0, 0, 4815, 3690), {},
-                         toolkit::logoPicture());
+    toolkit::makePicture(client, QStringLiteral("Image1"), twipsRect(0, 0, 4815, 3690), {}, toolkit::logoPicture());
     for (const LineSpec& line : kLines)
         new toolkit::Line(client, QLatin1String(line.name), {line.x1, line.y1}, {line.x2, line.y2}, kMaroon);
 

@@ -7,8 +7,8 @@ class QWidget;
 
 namespace quorvantis::info {
 
-void showNesSpecs(QWidget* parent);   // frmNESSpecs
+void showNesSpecs(QWidget* parent);  // frmNESSpecs
 void showSnesSpecs(QWidget* parent);  // frmSNESSPecs
-void showAbout(QWidget* parent);      // frmAbout
+void showAbout(QWidget* parent);  // frmAbout
 
 }  // namespace quorvantis::info

@@ -78,10 +78,10 @@ SpecsWindow::SpecsWindow(const Layout& layout, const QString& text, QWidget* par
     text1_->setTabChangesFocus(true);
     text1_->setPlainText(text);
 
-    command1_ = toolkit::makeButton(client, QStringLiteral("Command1"),
-                                    twipsRect(layout.buttonLeft, layout.buttonTop, layout.buttonWidth,
-                                              layout.buttonHeight),
-                                    QStringLiteral("Close"), toolkit::windowFont());
+    command1_ =
+        toolkit::makeButton(client, QStringLiteral("Command1"),
+                            twipsRect(layout.buttonLeft, layout.buttonTop, layout.buttonWidth, layout.buttonHeight),
+                            QStringLiteral("Close"), toolkit::windowFont());
     pressOnEnter(command1_);
     connect(command1_, &QPushButton::clicked, this, &QWidget::close);
 
@@ -96,11 +96,11 @@ void SpecsWindow::showEvent(QShowEvent* event) {
 }
 
 frmNESSpecs::frmNESSpecs(QWidget* parent)
-    : SpecsWindow({"frmNESSpecs", "NES Specs", 4680, 2715, 0, 0, 4695, 2055, 1320, 2160, 1935, 495},
-                  nesSpecsText(), parent) {}
+    : SpecsWindow({"frmNESSpecs", "NES Specs", 4680, 2715, 0, 0, 4695, 2055, 1320, 2160, 1935, 495}, nesSpecsText(),
+                  parent) {}
 
 frmSNESSPecs::frmSNESSPecs(QWidget* parent)
-    : SpecsWindow({"frmSNESSPecs", "SNES Specs", 4695, 3300, 0, 0, 4695, 2775, 1380, 2760, 1935, 495},
-                  snesSpecsText(), parent) {}
+    : SpecsWindow({"frmSNESSPecs", "SNES Specs", 4695, 3300, 0, 0, 4695, 2775, 1380, 2760, 1935, 495}, snesSpecsText(),
+                  parent) {}
 
 }  // namespace quorvantis::info

@@ -33,6 +33,7 @@ constexpr QRect kListRect = twipsRect(3285, 360, 7555, 7275);
 
 // Every control with a focus index, in index order; controls that take no
 // focus (labels, pictures) are passed over.
+// clang-format off
 constexpr const char* kFocusOrder[] = {
     "lst_snes1Num", "lst_snesA", "lst_snesC", "lst_snesD", "lst_snesE", "lst_snesF", "lst_snesG",
     "lst_snesH", "lst_snesI", "lst_snesJ", "lst_snesK", "lst_snesL", "lst_snesM", "lst_snesN",
@@ -52,6 +53,7 @@ constexpr const char* kFocusOrder[] = {
     "lstF", "lstE", "lstB",
     "Picture1", "Picture2",
 };
+// clang-format on
 
 }  // namespace
 
@@ -93,8 +95,8 @@ QString frmMain::breadcrumb(Platform platform, LetterGroup group) {
 
 void frmMain::buildMenus(QMenuBar* bar) {
     QMenu* file = toolkit::addMenu(bar, QStringLiteral("mnuFile"), QStringLiteral("File"));
-    connect(toolkit::addMenuItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("Exit")),
-            &QAction::triggered, this, &QWidget::close);
+    connect(toolkit::addMenuItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("Exit")), &QAction::triggered,
+            this, &QWidget::close);
 
     QMenu* stuff = toolkit::addMenu(bar, QStringLiteral("mnuStuff"), QStringLiteral("Stuff"));
     connect(toolkit::addMenuItem(stuff, QStringLiteral("mnuStuffNES"), QStringLiteral("NES Specs")),
@@ -102,8 +104,8 @@ void frmMain::buildMenus(QMenuBar* bar) {
     connect(toolkit::addMenuItem(stuff, QStringLiteral("mnuStuffSNES"), QStringLiteral("SNES Specs")),
             &QAction::triggered, this, &frmMain::stuffSnesSpecsRequested);
     toolkit::addMenuSeparator(stuff, QStringLiteral("mnuStuffSpace"));
-    connect(toolkit::addMenuItem(stuff, QStringLiteral("mnuStuffAbout"), QStringLiteral("About")),
-            &QAction::triggered, this, &frmMain::stuffAboutRequested);
+    connect(toolkit::addMenuItem(stuff, QStringLiteral("mnuStuffAbout"), QStringLiteral("About")), &QAction::triggered,
+            this, &frmMain::stuffAboutRequested);
 }
 
 void frmMain::buildPanels() {
@@ -127,10 +129,9 @@ void frmMain::buildPanels() {
         const int gridTop = platform == Platform::NES ? 600 : 2160;
         for (int n = 0; n < LetterGroup::kCount; ++n) {
             const LetterGroup group(n);
-            QPushButton* button =
-                toolkit::makeButton(client_, controlName("cmd", platform, group),
-                                    twipsRect(360 * (n % 9), gridTop + 360 * (n / 9), 375, 375),
-                                    toQString(group.caption()), verdana());
+            QPushButton* button = toolkit::makeButton(client_, controlName("cmd", platform, group),
+                                                      twipsRect(360 * (n % 9), gridTop + 360 * (n / 9), 375, 375),
+                                                      toQString(group.caption()), verdana());
             connect(button, &QPushButton::clicked, this, [this, platform, group] { showGroup(platform, group); });
             buttons_[index(platform)][n] = button;
         }
@@ -151,8 +152,7 @@ void frmMain::buildListRectangle() {
             lists_[index(platform)][n] = list;
         }
     }
-    toolkit::makePicture(client_, QStringLiteral("Picture2"), kListRect, Qt::black, {},
-                         toolkit::Border::SunkenSingle);
+    toolkit::makePicture(client_, QStringLiteral("Picture2"), kListRect, Qt::black, {}, toolkit::Border::SunkenSingle);
     toolkit::makePicture(client_, QStringLiteral("Picture1"), twipsRect(4800, 1800, 4815, 3960), Qt::black,
                          toolkit::logoPicture());
 }

@@ -107,7 +107,8 @@ QLabel* makePicture(QWidget* parent, const QString& name, const QRect& rect, con
 }
 
 Line::Line(QWidget* parent, const QString& name, QPoint fromTwips, QPoint toTwips, const QColor& colour)
-    : QWidget(parent), colour_(colour) {
+    : QWidget(parent),
+      colour_(colour) {
     nameControl(this, name);
     const QPoint from = twipsPoint(fromTwips.x(), fromTwips.y());
     const QPoint to = twipsPoint(toTwips.x(), toTwips.y());

@@ -76,8 +76,7 @@ struct LabelStyle {
     bool wrap = false;  // wrap at word boundaries inside the box
 };
 
-Label* makeLabel(QWidget* parent, const QString& name, const QRect& rect, const QString& text,
-                 const LabelStyle& style);
+Label* makeLabel(QWidget* parent, const QString& name, const QRect& rect, const QString& text, const LabelStyle& style);
 
 enum class Border { None, SunkenSingle };
 

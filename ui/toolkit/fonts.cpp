@@ -10,12 +10,8 @@ void installFonts() {
         const char* substitute;
     };
     static constexpr Substitution kSubstitutions[] = {
-        {"MS Sans Serif", "Liberation Sans"},
-        {"Verdana", "DejaVu Sans"},
-        {"Arial", "Liberation Sans"},
-        {"Times New Roman", "Liberation Serif"},
-        {"Courier New", "Liberation Mono"},
-        {"Symbol", "DejaVu Sans"},
+        {"MS Sans Serif", "Liberation Sans"},    {"Verdana", "DejaVu Sans"},         {"Arial", "Liberation Sans"},
+        {"Times New Roman", "Liberation Serif"}, {"Courier New", "Liberation Mono"}, {"Symbol", "DejaVu Sans"},
     };
     for (const auto& s : kSubstitutions)
         QFont::insertSubstitution(QString::fromLatin1(s.family), QString::fromLatin1(s.substitute));

@@ -36,10 +36,14 @@ QString runText(const std::string& text) {
 
 Qt::Alignment alignment(rtf::Alignment a) {
     switch (a) {
-    case rtf::Alignment::Center: return Qt::AlignHCenter;
-    case rtf::Alignment::Right: return Qt::AlignRight;
-    case rtf::Alignment::Justify: return Qt::AlignJustify;
-    case rtf::Alignment::Left: break;
+        case rtf::Alignment::Center:
+            return Qt::AlignHCenter;
+        case rtf::Alignment::Right:
+            return Qt::AlignRight;
+        case rtf::Alignment::Justify:
+            return Qt::AlignJustify;
+        case rtf::Alignment::Left:
+            break;
     }
     return Qt::AlignLeft;
 }
@@ -157,8 +161,7 @@ void renderRtf(const rtf::Document& document, QTextDocument& target) {
         } else {
             cursor.insertBlock(block, mark);
         }
-        if (p.numbering)
-            cursor.insertText(fromUtf8(p.numbering->label()) + QLatin1Char('\t'), formats(labelFormat(p)));
+        if (p.numbering) cursor.insertText(fromUtf8(p.numbering->label()) + QLatin1Char('\t'), formats(labelFormat(p)));
         for (const rtf::Run& run : p.runs) cursor.insertText(runText(run.text), formats(run.format));
     }
     cursor.endEditBlock();

@@ -11,8 +11,8 @@
 namespace quorvantis::toolkit {
 
 Qt::WindowFlags windowFlags(bool minimizeButton, bool maximizeButton) {
-    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint;
     if (minimizeButton) flags |= Qt::WindowMinimizeButtonHint;
     if (maximizeButton) flags |= Qt::WindowMaximizeButtonHint;
     return flags;

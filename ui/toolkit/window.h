@@ -13,12 +13,12 @@ namespace quorvantis::toolkit {
 
 enum class Frame {
     FixedSingle,  // the user can move the window but not resize it
-    Sizable,      // the user can move and resize it
+    Sizable,  // the user can move and resize it
 };
 
 struct WindowSpec {
     QString caption;
-    int clientWidth = 0;   // twips
+    int clientWidth = 0;  // twips
     int clientHeight = 0;  // twips
     Frame frame = Frame::FixedSingle;
     bool minimizeButton = false;
