@@ -168,6 +168,57 @@ TEST(Window, OuterPositionFollowsAMove) {
     EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(123, 77));
 }
 
+// A window on the common base, with two buttons that count their presses.
+class CountingWindow : public tk::Window {
+public:
+    explicit CountingWindow(const Options& options)
+        : tk::Window(QStringLiteral("frmCounting"), windowSpec(3000, 1500, tk::Frame::FixedSingle), options) {
+        for (int i = 0; i < 2; ++i) {
+            buttons[i] = tk::makeButton(clientArea(), QStringLiteral("cmd%1").arg(i), QRect(10 + 60 * i, 10, 50, 25),
+                                        QStringLiteral("Press"), tk::windowFont());
+            connect(buttons[i], &QPushButton::clicked, this, [this, i] { ++presses[i]; });
+        }
+    }
+    QPushButton* buttons[2] = {};
+    int presses[2] = {};
+};
+
+TEST(Window, BaseNamesTheWindowAndGivesItTheIconAndTheWindowFont) {
+    CountingWindow window({});
+    EXPECT_EQ(window.objectName(), "frmCounting");
+    EXPECT_EQ(window.accessibleName(), "frmCounting");
+    EXPECT_EQ(window.windowTitle(), "Test window");
+    EXPECT_EQ(window.clientArea(), &window);
+    EXPECT_EQ(window.menuBar(), nullptr);
+    EXPECT_EQ(window.size(), QSize(200, 100));
+    EXPECT_EQ(window.windowIcon().cacheKey(), tk::programIcon().cacheKey());
+    EXPECT_EQ(window.font(), tk::windowFont());
+
+    CountingWindow withBar({.menuBar = true});
+    ASSERT_NE(withBar.menuBar(), nullptr);
+    EXPECT_NE(withBar.clientArea(), &withBar);
+    EXPECT_EQ(withBar.clientArea()->size(), QSize(200, 100));
+}
+
+TEST(Window, EnterPressesTheButtonThatGetsItAndOnlyThatOne) {
+    for (bool enterPresses : {true, false}) {
+        CountingWindow window({.enterPressesFocusedButton = enterPresses});
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const int pressed = enterPresses ? 1 : 0;
+        QTest::keyClick(window.buttons[1], Qt::Key_Return);
+        QTest::keyClick(window.buttons[1], Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(window.presses[1], 2 * pressed) << enterPresses;
+        EXPECT_EQ(window.presses[0], 0);
+        QTest::keyClick(window.buttons[0], Qt::Key_Return, Qt::ControlModifier);  // a chord is not Enter
+        QTest::keyClick(window.buttons[0], Qt::Key_Space);  // Space presses in any case
+        EXPECT_EQ(window.presses[0], 1);
+        window.buttons[0]->setEnabled(false);
+        QTest::keyClick(window.buttons[0], Qt::Key_Return);
+        EXPECT_EQ(window.presses[0], 1);
+    }
+}
+
 class ListBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "ui/info/credits.h"
-#include "ui/info/press_on_enter.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
@@ -101,10 +100,7 @@ toolkit::LabelStyle labelStyle(Style style) {
     return result;
 }
 
-}  // namespace
-
-frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
-    toolkit::nameControl(this, QStringLiteral("frmAbout"));
+toolkit::WindowSpec aboutWindowSpec() {
     toolkit::WindowSpec windowSpec;
     windowSpec.caption = QStringLiteral("About Quorvantis");
     windowSpec.clientWidth = kClientWidth;
@@ -112,9 +108,13 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
     windowSpec.frame = toolkit::Frame::Sizable;
     windowSpec.minimizeButton = true;
     windowSpec.background = Qt::black;
-    QWidget* client = toolkit::setUpWindow(*this, windowSpec);
-    setWindowIcon(toolkit::programIcon());
-    setFont(toolkit::windowFont());
+    return windowSpec;
+}
+
+}  // namespace
+
+frmAbout::frmAbout(QWidget* parent) : toolkit::Window(QStringLiteral("frmAbout"), aboutWindowSpec(), parent) {
+    QWidget* client = clientArea();
 
     toolkit::makePicture(client, QStringLiteral("Image1"), twipsRect(0, 0, 4815, 3690), {}, toolkit::logoPicture());
     for (const LineSpec& line : kLines)
@@ -141,7 +141,6 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
 
     cmdClose_ = toolkit::makeButton(client, QStringLiteral("cmdClose"), twipsRect(1800, 4320, 1455, 375),
                                     QStringLiteral("Close"), toolkit::windowFont());
-    pressOnEnter(cmdClose_);
     connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
     cmdClose_->setFocus();
 }
@@ -155,12 +154,6 @@ void frmAbout::openLink(const QString& address) {
     message.setObjectName(QStringLiteral("noBrowserMessage"));
     message.exec();
     activateWindow();  // back to this window, the focus still on Close
-}
-
-void frmAbout::showEvent(QShowEvent* event) {
-    // A window that opens takes the input at once, with the focus on Close.
-    QWidget::showEvent(event);
-    activateWindow();
 }
 
 void frmAbout::changeEvent(QEvent* event) {

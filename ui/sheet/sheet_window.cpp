@@ -1,7 +1,6 @@
 #include "ui/sheet/sheet_window.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -22,17 +21,21 @@ constexpr int kClientWidth = 10815;
 constexpr int kClientHeight = 7965;
 constexpr int kViewHeight = 7335;
 
-}  // namespace
-
-SheetWindow::SheetWindow(const CatalogueEntry& entry) : QWidget(nullptr), key_(entry.key) {
-    setObjectName(QStringLiteral("SheetWindow"));
-    const QString caption = QString::fromStdString(entry.caption());
-    setAccessibleName(caption);
+toolkit::WindowSpec sheetWindowSpec(const CatalogueEntry& entry) {
     toolkit::WindowSpec windowSpec;
-    windowSpec.caption = caption;
+    windowSpec.caption = QString::fromStdString(entry.caption());
     windowSpec.clientWidth = kClientWidth;
     windowSpec.clientHeight = kClientHeight;
-    toolkit::setUpWindow(*this, windowSpec);
+    return windowSpec;
+}
+
+}  // namespace
+
+SheetWindow::SheetWindow(const CatalogueEntry& entry)
+    : toolkit::Window(QStringLiteral("SheetWindow"), sheetWindowSpec(entry)),
+      key_(entry.key) {
+    // Assistive tools tell sheet windows apart by their captions.
+    setAccessibleName(windowTitle());
 
     rtb_ = new toolkit::RichTextView(this);
     toolkit::nameControl(rtb_, QStringLiteral("rtb"));
@@ -46,11 +49,6 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry) : QWidget(nullptr), key_(e
                                     QStringLiteral("Print"), font);
     connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdPrint_, &QPushButton::clicked, this, [this] { print(); });
-    // Neither button is a default button; Enter presses the one that has the
-    // focus, as Space does.
-    cmdClose_->installEventFilter(this);
-    cmdPrint_->installEventFilter(this);
-
     setTabOrder(cmdPrint_, cmdClose_);
     setTabOrder(cmdClose_, rtb_);
     setTabOrder(rtb_, cmdPrint_);
@@ -61,19 +59,6 @@ std::optional<QString> SheetWindow::print() {
     std::optional<QString> failure = toolkit::printView(*rtb_, windowTitle());
     if (failure) QMessageBox::warning(this, windowTitle(), QStringLiteral("Could not print: %1").arg(*failure));
     return failure;
-}
-
-bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (auto* button = qobject_cast<QPushButton*>(watched)) {
-                button->click();
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 SheetWindow* openSheetWindow(std::string_view key) {

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <QString>
-#include <QWidget>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "ui/toolkit/window.h"
 
 class QPushButton;
 
@@ -18,7 +18,7 @@ namespace toolkit {
 class RichTextView;
 }
 
-class SheetWindow : public QWidget {
+class SheetWindow : public toolkit::Window {
     Q_OBJECT
 public:
     // Builds the window of `entry`, its view loaded with the entry's sheet
@@ -35,9 +35,6 @@ public:
     // default printer. When that fails, says so in a message box and
     // returns the cause.
     std::optional<QString> print();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::string key_;

@@ -18,9 +18,13 @@ QPixmap logoPicture() {
 }
 
 QIcon programIcon() {
-    ensureResources();
-    QIcon icon(QStringLiteral(":/quorvantis/icon.png"));
-    icon.addFile(QStringLiteral(":/quorvantis/icon-256.png"));
+    // Built once and shared: every window shows the same icon.
+    static const QIcon icon = [] {
+        ensureResources();
+        QIcon result(QStringLiteral(":/quorvantis/icon.png"));
+        result.addFile(QStringLiteral(":/quorvantis/icon-256.png"));
+        return result;
+    }();
     return icon;
 }
 
