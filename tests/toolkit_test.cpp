@@ -12,7 +12,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
@@ -229,7 +232,7 @@ protected:
         window_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
     }
-    QPoint rowCentre(int row) const { return list_->visualItemRect(list_->item(row)).center(); }
+    QPoint rowCentre(int row) const { return list_->visualRect(list_->rowIndex(row)).center(); }
     QPoint belowRows() const { return {20, list_->viewport()->height() - 5}; }
 
     QWidget window_;
@@ -239,16 +242,18 @@ protected:
 TEST_F(ListBoxTest, KeepsTheGivenOrderAndStartsWithoutSelection) {
     EXPECT_EQ(list_->objectName(), "lstTest");
     EXPECT_EQ(list_->accessibleName(), "lstTest");
-    EXPECT_FALSE(list_->isSortingEnabled());
     EXPECT_EQ(list_->selectionMode(), QAbstractItemView::SingleSelection);
     ASSERT_EQ(list_->count(), 3);
-    EXPECT_EQ(list_->item(0)->text(), "Zelda ");
-    EXPECT_EQ(list_->item(1)->text(), "Adventure");
+    EXPECT_EQ(list_->itemText(0), "Zelda ");
+    EXPECT_EQ(list_->itemText(1), "Adventure");
+    EXPECT_EQ(list_->itemText(2), "Metroid");
+    EXPECT_EQ(list_->rowIndex(0).data().toString(), "Zelda ");
     EXPECT_EQ(list_->selectedPosition(), -1);
 }
 
 TEST_F(ListBoxTest, SelectedPositionIgnoresACurrentRowThatIsNotSelected) {
-    list_->selectionModel()->setCurrentIndex(list_->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    const QModelIndex second = list_->rowIndex(1);
+    list_->selectionModel()->setCurrentIndex(second, QItemSelectionModel::NoUpdate);
     EXPECT_EQ(list_->currentRow(), 1);
     EXPECT_EQ(list_->selectedPosition(), -1);
     QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, rowCentre(2));
@@ -296,6 +301,42 @@ TEST_F(ListBoxTest, ShowsAVerticalScrollBarOnlyWhenRowsDoNotFit) {
     QApplication::processEvents();
     EXPECT_TRUE(list_->verticalScrollBar()->isVisible());
     EXPECT_FALSE(list_->horizontalScrollBar()->isVisible());
+}
+
+TEST(ListBox, RowsReachTheViewWhenTheListIsFirstRaisedFocusedKeyedOrClicked) {
+    struct Case {
+        const char* what;
+        std::function<void(tk::ListBox*)> use;
+        int selected;  // the selected position after the use
+    };
+    const std::vector<Case> cases{
+        {"raised", [](tk::ListBox* l) { tk::bringToFront(l); }, -1},
+        {"focused", [](tk::ListBox* l) { l->setFocus(Qt::TabFocusReason); }, -1},
+        {"arrow key", [](tk::ListBox* l) { QTest::keyClick(l, Qt::Key_Down); }, 0},
+        {"click", [](tk::ListBox* l) { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(20, 5)); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.resize(300, 200);
+        auto* list = tk::makeListBox(&window, QStringLiteral("lstTest"), QRect(0, 0, 200, 150), window.font());
+        list->addItems({QStringLiteral("Zelda "), QStringLiteral("Adventure")});
+        // In front of the list, as the logo lies in front of the main window's
+        // lists, and with the focus.
+        auto* cover = new QPushButton(&window);
+        cover->setGeometry(list->geometry());
+        cover->setFocus();
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_EQ(list->model(), nullptr);  // not used yet
+        c.use(list);
+        QApplication::processEvents();
+        ASSERT_NE(list->model(), nullptr);
+        EXPECT_EQ(list->model()->rowCount(), 2);
+        EXPECT_EQ(list->selectedPosition(), c.selected);
+        EXPECT_EQ(list->count(), 2);
+    }
 }
 
 TEST(Controls, BringToFrontKeepsTheOthersInOrder) {

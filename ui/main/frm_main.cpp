@@ -158,7 +158,9 @@ void frmMain::buildListRectangle() {
             const LetterGroup group(n);
             toolkit::ListBox* list =
                 toolkit::makeListBox(client_, controlName("lst", platform, group), kListRect, verdana());
-            for (const IndexRow& row : catalogue.rowsOf(platform, group)) list->addItem(toQString(row.listText));
+            QStringList texts;
+            for (const IndexRow& row : catalogue.rowsOf(platform, group)) texts.append(toQString(row.listText));
+            list->addItems(texts);
             connect(list, &toolkit::ListBox::listDoubleClicked, this,
                     [this, list, platform, group] { emit rowActivated(platform, group, list->selectedPosition()); });
             lists_[index(platform)][n] = list;
