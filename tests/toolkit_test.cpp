@@ -479,6 +479,10 @@ TEST(Fonts, WindowFontIsMsSansSerifOfEightPointQuarterAndTheApplicationFont) {
 TEST(Artwork, LogoAndIconAreCompiledIn) {
     const QPixmap logo = tk::logoPicture();
     EXPECT_EQ(logo.size(), QSize(321, 246));
+    // The compiled-in bitmap has exactly the pixels of the artwork's GIF.
+    const QImage gif(QStringLiteral(QUORVANTIS_SOURCE_DIR "/resources/logo.gif"));
+    ASSERT_EQ(gif.size(), QSize(321, 246));
+    EXPECT_EQ(logo.toImage().convertToFormat(QImage::Format_RGB32), gif.convertToFormat(QImage::Format_RGB32));
     const QIcon icon = tk::programIcon();
     EXPECT_TRUE(icon.availableSizes().contains(QSize(48, 48)));
     EXPECT_FALSE(QApplication::windowIcon().isNull());

@@ -13,8 +13,11 @@ void ensureResources() {
 }  // namespace
 
 QPixmap logoPicture() {
+    // The logo's pixels as an uncompressed bitmap, made once from
+    // resources/logo.gif: it loads without the GIF plugin and its decoder,
+    // which would be a good share of the main window's start-up.
     ensureResources();
-    return QPixmap(QStringLiteral(":/quorvantis/logo.gif"));
+    return QPixmap(QStringLiteral(":/quorvantis/logo.bmp"));
 }
 
 QIcon programIcon() {
