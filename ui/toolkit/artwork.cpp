@@ -21,12 +21,14 @@ QPixmap logoPicture() {
 }
 
 QIcon programIcon() {
-    // Built once and shared: every window shows the same icon.
+    // Built once and shared: every window shows the same icon. Windows carry
+    // the 48-pixel picture only: on X11 every size of a window's icon is
+    // decoded and sent to the server when the window is created, and desktops
+    // that want a larger one take the installed 256-pixel icon of the
+    // desktop entry instead.
     static const QIcon icon = [] {
         ensureResources();
-        QIcon result(QStringLiteral(":/quorvantis/icon.png"));
-        result.addFile(QStringLiteral(":/quorvantis/icon-256.png"));
-        return result;
+        return QIcon(QStringLiteral(":/quorvantis/icon.png"));
     }();
     return icon;
 }

@@ -9,7 +9,7 @@ namespace quorvantis::toolkit {
 // The logo picture, 321 x 246 pixels.
 QPixmap logoPicture();
 
-// The program icon, 48 x 48 pixels (with a 256 x 256 version when present).
+// The program icon of every window, 48 x 48 pixels.
 QIcon programIcon();
 
 }  // namespace quorvantis::toolkit
