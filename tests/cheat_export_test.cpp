@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "genie/genie.h"
-#include "tools/json.h"
+#include "sheets/json.h"
 
 namespace {
 

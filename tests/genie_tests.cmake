@@ -9,7 +9,6 @@ add_executable(genie_tests "${CMAKE_CURRENT_LIST_DIR}/genie_test.cpp")
 target_link_libraries(genie_tests PRIVATE quorvantis_genie GTest::gtest_main)
 gtest_discover_tests(genie_tests DISCOVERY_MODE PRE_TEST)
 
-add_executable(cheat_export_tests "${CMAKE_CURRENT_LIST_DIR}/cheat_export_test.cpp"
-               "${PROJECT_SOURCE_DIR}/tools/json.cpp")
-target_link_libraries(cheat_export_tests PRIVATE quorvantis_cheat_export GTest::gtest_main)
+add_executable(cheat_export_tests "${CMAKE_CURRENT_LIST_DIR}/cheat_export_test.cpp")
+target_link_libraries(cheat_export_tests PRIVATE quorvantis_sheets GTest::gtest_main)
 gtest_discover_tests(cheat_export_tests DISCOVERY_MODE PRE_TEST)
