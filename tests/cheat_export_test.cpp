@@ -304,3 +304,77 @@ TEST(CheatExport, FormatNamesAndTheFormatsOfEachConsole) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every sheet of the catalogue in every format that fits its console: the
+// emulator's reader lists one disabled cheat for each code set, holding the
+// set's codes in canonical form (FCEUX: one patch for each code).
+TEST(CheatExport, EveryCompiledSheetReadsBackInEveryFittingFormat) {
+    std::size_t sheetsSeen = 0, alternativesSeen = 0;
+    for (const sheets::Sheet& sheet : sheets::compiledSheets()) {
+        SCOPED_TRACE(std::string(sheet.entry->key));
+        const Platform platform = sheet.entry->platform;
+        const auto console = platform == Platform::NES ? genie::Console::NES : genie::Console::SNES;
+        std::vector<std::vector<std::string>> sets;  // canonical codes
+        std::vector<std::string> patches;  // FCEUX's view: one patch a code
+        for (const auto& item : sheet.data.items) {
+            const auto* e = std::get_if<CodeEntry>(&item);
+            if (!e) continue;
+            alternativesSeen += e->alternatives.size();
+            std::vector<const sheets::CodeSet*> all{&e->codes};
+            for (const auto& alternative : e->alternatives) all.push_back(&alternative);
+            for (const auto* set : all) {
+                std::vector<std::string> canonical;
+                for (const auto& code : *set) {
+                    const auto decoded = genie::decode(code, console);
+                    ASSERT_TRUE(decoded) << code;
+                    canonical.push_back(decoded.code->canonical);
+                    const auto& p = decoded.code->patch;
+                    char text[16];
+                    std::snprintf(text, sizeof text, p.compare ? "%04X:%02X:%02X" : "%04X:%02X",
+                                  static_cast<unsigned>(p.address), p.value, p.compare.value_or(0));
+                    patches.push_back(text);
+                }
+                sets.push_back(canonical);
+            }
+        }
+        for (CheatFormat format : sheets::formatsFor(platform)) {
+            SCOPED_TRACE(std::string(sheets::formatName(format)));
+            const std::string text = exported(sheet.data, platform, format);
+            std::vector<Listed> listed;
+            switch (format) {
+                case CheatFormat::RetroArch:
+                    listed = readRetroArch(text);
+                    break;
+                case CheatFormat::Fceux:
+                    listed = readFceux(text);
+                    break;
+                case CheatFormat::Snes9x:
+                    listed = readSnes9x(text);
+                    break;
+                case CheatFormat::Mesen:
+                    listed = readMesen(text, platform == Platform::NES ? "NesGameGenie" : "SnesGameGenie");
+                    break;
+            }
+            std::vector<std::vector<std::string>> codes;
+            for (const Listed& cheat : listed) {
+                EXPECT_FALSE(cheat.enabled) << cheat;
+                EXPECT_FALSE(cheat.name.empty());
+                codes.push_back(cheat.codes);
+            }
+            if (format == CheatFormat::Fceux) {
+                std::vector<std::string> flat;
+                for (const auto& c : codes) flat.insert(flat.end(), c.begin(), c.end());
+                EXPECT_EQ(flat, patches);
+            } else {
+                EXPECT_EQ(codes, sets);
+            }
+        }
+        ++sheetsSeen;
+    }
+    EXPECT_EQ(sheetsSeen, 780u);
+    EXPECT_GT(alternativesSeen, 30u);
+}
+
+}  // namespace
