@@ -257,6 +257,11 @@ CheatExport exportCheats(const SheetData& sheet, Platform platform, CheatFormat 
         result.error = sheet.key + ": " + cheats.error;
         return result;
     }
+    if (cheats.cheats.empty()) {
+        // RetroArch refuses a file of no cheats, and an empty list helps nobody.
+        result.error = sheet.key + ": the sheet has no codes";
+        return result;
+    }
     switch (format) {
         case CheatFormat::RetroArch:
             result.text = retroArch(cheats.cheats);

@@ -287,6 +287,11 @@ TEST(CheatExport, FormatsThatDoNotFitTheConsoleAndBadCodesAreErrors) {
     const auto broken = sheets::exportCheats(bad, Platform::NES, CheatFormat::RetroArch);
     EXPECT_EQ(broken.error, "nesFixture: entry 2: YEUZUGA: 6 or 8 letters expected, got 7");
     EXPECT_TRUE(broken.text.empty());
+
+    SheetData empty = nesSheet();
+    empty.items = {sheets::Note{"No codes are known for this game"}};
+    EXPECT_EQ(sheets::exportCheats(empty, Platform::NES, CheatFormat::Mesen).error,
+              "nesFixture: the sheet has no codes");
 }
 
 TEST(CheatExport, FormatNamesAndTheFormatsOfEachConsole) {
@@ -341,6 +346,11 @@ TEST(CheatExport, EveryCompiledSheetReadsBackInEveryFittingFormat) {
         }
         for (CheatFormat format : sheets::formatsFor(platform)) {
             SCOPED_TRACE(std::string(sheets::formatName(format)));
+            if (sets.empty()) {  // a sheet whose list holds only a note
+                EXPECT_EQ(sheets::exportCheats(sheet.data, platform, format).error,
+                          sheet.data.key + ": the sheet has no codes");
+                continue;
+            }
             const std::string text = exported(sheet.data, platform, format);
             std::vector<Listed> listed;
             switch (format) {
