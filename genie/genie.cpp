@@ -141,10 +141,15 @@ DecodeResult decode(std::string_view code, Console console) {
 
 DecodeResult decode(std::string_view code) {
     if (code.empty()) return DecodeResult{std::nullopt, "empty code"};
+    // A hyphen or a digit is SNES; otherwise the reading with fewer characters
+    // foreign to it, so that a mistyped letter is named in the right alphabet.
+    std::size_t notNes = 0, notSnes = 0;
     for (char c : code) {
-        if (c == '-' || (c >= '0' && c <= '9') || (snesNibble(c) >= 0 && nesNibble(c) < 0)) return decodeSnes(code);
+        if (c == '-' || (c >= '0' && c <= '9')) return decodeSnes(code);
+        notNes += nesNibble(c) < 0;
+        notSnes += snesNibble(c) < 0;
     }
-    return decodeNes(code);
+    return notSnes < notNes ? decodeSnes(code) : decodeNes(code);
 }
 
 std::string encode(const Patch& patch) {

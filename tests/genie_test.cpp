@@ -100,6 +100,8 @@ TEST(GenieDecode, EveryErrorNamesItsFault) {
         {"D-D326DAD", Console::SNES, "'-' at position 2 is not a hexadecimal digit"},
         {"DD32-6D\xC3\xA4", Console::SNES, "'\\xC3' at position 8 is not a hexadecimal digit"},
         {"", std::nullopt, "empty code"},
+        {"SXBOPO", std::nullopt, "'B' at position 3 is not a NES Game Genie letter"},
+        {"DDBFEDOD", std::nullopt, "'O' at position 7 is not a hexadecimal digit"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
