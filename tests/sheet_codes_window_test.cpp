@@ -11,12 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -481,11 +483,75 @@ TEST(SheetCodesFailure, AnUnwritableFolderGetsAMessageAndNoFile) {
                                               step(up);
                                           });
         EXPECT_EQ(windows, 2) << c.file;
-        EXPECT_TRUE(message.contains(step.path)) << message.toStdString();
-        EXPECT_TRUE(message.contains(QStringLiteral("ermission denied"))) << message.toStdString();
+        EXPECT_EQ(message, QStringLiteral("Could not save \"%1\": permission denied.").arg(step.path));
         EXPECT_EQ(filesIn(folder), QStringList()) << c.file;
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A full disk: the two commands again, in a process of its own that sees a
+// small tmpfs filled to the brim, mounted in a mount namespace of its own so
+// that the machine's mounts stay as they are. Needs root and unshare.
+TEST(SheetCodesFailure, AFullDiskGetsAMessageAndNoFile) {
+    const QString full = qEnvironmentVariable("QUORVANTIS_FULL_DISK");
+    if (full.isEmpty()) {
+        if (QProcess::execute(QStringLiteral("unshare"), {"--mount", "--propagation", "private", "true"}) != 0)
+            GTEST_SKIP() << "a mount namespace of its own needs root and unshare";
+        QTemporaryDir mountPoint;
+        QProcess inner;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QUORVANTIS_FULL_DISK"), mountPoint.path());
+        inner.setProcessEnvironment(environment);
+        inner.setProcessChannelMode(QProcess::MergedChannels);
+        inner.start(QStringLiteral("unshare"), {"--mount", "--propagation", "private", "sh", "-c",
+                                                R"(mount -t tmpfs -o size=256k quorvantis-full "$0" || exit 3
+                        exec "$1" --gtest_filter=SheetCodesFailure.AFullDiskGetsAMessageAndNoFile)",
+                                                mountPoint.path(), QCoreApplication::applicationFilePath()});
+        ASSERT_TRUE(inner.waitForFinished(120000));
+        const QString output = QString::fromLocal8Bit(inner.readAll());
+        EXPECT_EQ(inner.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
+        EXPECT_EQ(filesIn(mountPoint.path()), QStringList()) << "the mount stayed in its namespace";
+        return;
+    }
+
+    // Fills the file system but for `room` bytes.
+    const QString filler = full + QStringLiteral("/filler");
+    auto fill = [&](qint64 room) {
+        QFile file(filler);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        const QByteArray block(4096, '\0');
+        while (file.write(block) == block.size() && file.flush()) {}
+        file.close();
+        ASSERT_TRUE(QFile::resize(filler, QFileInfo(filler).size() - room));
+    };
+    struct Case {
+        qint64 room;
+        const char* file;
+    };
+    // No room at all, and room for the start of the PDF only.
+    const Case cases[] = {{0, "sheet.pdf"}, {0, "sheet.cht"}, {16384, "sheet.pdf"}};
+    Sheet sheet("snsFinalFantasy3");
+    for (const Case& c : cases) {
+        fill(c.room);
+        SaveDialogStep step{full + QLatin1Char('/') + QString::fromLatin1(c.file), {}, {}, {}};
+        QString message;
+        sheet.activate();
+        const Qt::Key key = step.path.endsWith(QStringLiteral(".pdf")) ? Qt::Key_S : Qt::Key_E;
+        const int windows = handleWindows([&] { QTest::keyClick(sheet->printButton(), key, Qt::ControlModifier); },
+                                          [&](QWidget* up) {
+                                              if (auto* box = qobject_cast<QMessageBox*>(up)) {
+                                                  message = box->text();
+                                                  box->close();
+                                                  return;
+                                              }
+                                              step(up);
+                                          });
+        EXPECT_EQ(windows, 2) << c.file << " " << c.room;
+        EXPECT_EQ(message, QStringLiteral("Could not save \"%1\": no space left on device.").arg(step.path))
+            << message.toStdString();
+        EXPECT_EQ(filesIn(full), QStringList({"filler"})) << c.file << " " << c.room;
+    }
 }
 
 TEST(SheetCodesFileNames, AreMadeFromTheTitle) {

@@ -187,6 +187,10 @@ std::optional<QString> SheetWindow::failed(const QString& message) {
     return message;
 }
 
+std::optional<QString> SheetWindow::failedToSave(const QString& path, const QString& cause) {
+    return failed(QStringLiteral("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(path), cause));
+}
+
 std::optional<QString> SheetWindow::exportCheats() {
     const sheets::Sheet* sheet = sheets::compiledSheet(key_);
     if (!sheet) return failed(QStringLiteral("The codes of this sheet could not be read."));
@@ -202,8 +206,15 @@ std::optional<QString> SheetWindow::exportCheats() {
     if (!exported.error.empty())
         return failed(QStringLiteral("Could not export the cheats: %1").arg(fromStd(exported.error)));
     const std::filesystem::path path(QFile::encodeName(choice->path).toStdString());
-    if (std::optional<std::string> error = sheets::writeFileWhole(path, exported.text))
-        return failed(QStringLiteral("Could not save the cheats.\n%1").arg(QString::fromLocal8Bit(error->c_str())));
+    if (std::optional<std::string> error = sheets::writeFileWhole(path, exported.text)) {
+        // "cannot write PATH: cause" as a cause like the PDF's.
+        QString cause = QString::fromLocal8Bit(error->c_str());
+        const QString prefix = QStringLiteral("cannot write %1: ").arg(QString::fromLocal8Bit(path.c_str()));
+        if (cause.startsWith(prefix)) cause = cause.mid(prefix.size());
+        if (!cause.isEmpty()) cause[0] = cause[0].toLower();
+        if (!cause.endsWith(QLatin1Char('.'))) cause += QLatin1Char('.');
+        return failedToSave(choice->path, cause);
+    }
     return std::nullopt;
 }
 
@@ -213,7 +224,7 @@ std::optional<QString> SheetWindow::saveAsPdf() {
                                              {{QStringLiteral("PDF document"), QStringLiteral("pdf")}});
     if (!choice) return std::nullopt;
     if (std::optional<QString> cause = toolkit::saveViewAsPdf(*rtb_, choice->path, windowTitle()))
-        return failed(QStringLiteral("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(choice->path), *cause));
+        return failedToSave(choice->path, *cause);
     return std::nullopt;
 }
 

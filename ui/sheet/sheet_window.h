@@ -80,6 +80,7 @@ private:
     QString codesUnderCursor() const;
     void showContextMenu(const QPoint& viewPoint, const QString& codesThere);
     std::optional<QString> failed(const QString& message);
+    std::optional<QString> failedToSave(const QString& path, const QString& cause);
 
     std::string key_;
     Platform platform_ = Platform::NES;

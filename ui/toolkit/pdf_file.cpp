@@ -114,11 +114,8 @@ std::optional<QString> saveViewAsPdf(const QTextEdit& view, const QString& path,
         printer.setCreator(QStringLiteral("Quorvantis"));
         const bool us = QLocale().measurementSystem() == QLocale::ImperialUSSystem;
         printer.setPageSize(QPageSize(us ? QPageSize::Letter : QPageSize::A4));
-        if (std::optional<QString> printed = printViewOn(printer, view)) {
-            // The printer says little about a file it could not write.
-            if (QFileInfo(temporary).size() == 0) return shortWriteCause(folder);
-            return printed;
-        }
+        // The printer says little more about a file it could not write.
+        if (printViewOn(printer, view)) return shortWriteCause(folder);
     }
     if (std::optional<QString> bad = checkAndFlush(temporary, folder)) return bad;
     if (std::rename(QFile::encodeName(temporary).constData(),
