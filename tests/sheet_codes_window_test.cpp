@@ -376,6 +376,38 @@ TEST(SheetCodesExport, WritesTheChosenFormatThroughTheSaveDialog) {
     }
 }
 
+// A sheet without codes (Squoon has a note only) has nothing to export or
+// copy: the menu offers neither, and the shortcut says so instead of asking
+// for a file.
+TEST(SheetCodesExport, ASheetWithoutCodesHasNothingToExport) {
+    Sheet sheet("nesSquoon");
+    QStringList disabled;
+    ASSERT_EQ(handleWindows(
+                  [&] {
+                      const QPoint at = sheet.view()->viewport()->rect().center();
+                      QContextMenuEvent request(QContextMenuEvent::Mouse, at,
+                                                sheet.view()->viewport()->mapToGlobal(at));
+                      QApplication::sendEvent(sheet.view()->viewport(), &request);
+                  },
+                  [&](QWidget* up) {
+                      for (QAction* action : up->actions())
+                          if (!action->isSeparator() && !action->isEnabled()) disabled << action->text();
+                      up->close();
+                  }),
+              1);
+    EXPECT_EQ(disabled, QStringList({"Copy", "Copy Code", "Copy All Codes", "Export Cheats..."}));
+    QStringList seen;
+    sheet.activate();
+    EXPECT_EQ(handleWindows([&] { QTest::keyClick(sheet->printButton(), Qt::Key_E, Qt::ControlModifier); },
+                            [&](QWidget* up) {
+                                auto* box = qobject_cast<QMessageBox*>(up);
+                                seen << (box ? box->text() : QString::fromLatin1(up->metaObject()->className()));
+                                up->close();
+                            }),
+              1);
+    EXPECT_EQ(seen, QStringList({"This sheet has no codes to export."}));
+}
+
 QString pdfText(const QString& pdf) {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
@@ -407,7 +439,16 @@ TEST(SheetCodesPdf, SavesThePagesThatPrintMakesWithoutAPrinter) {
     EXPECT_TRUE(text.contains(lines.value(lines.size() - 2).simplified())) << "the last paragraph is on the pages";
 
     // With a selection only that is saved, as Print prints only the
-    // selection; saving over an existing file replaces it once confirmed.
+    // selection; saving over an existing name replaces it once confirmed,
+    // and a symbolic link planted there is replaced, not followed.
+    const QString planted = folder.filePath(QStringLiteral("elsewhere.txt"));
+    {
+        QFile other(planted);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("not to be overwritten");
+    }
+    ASSERT_TRUE(QFile::remove(step.path));
+    ASSERT_TRUE(QFile::link(planted, step.path));
     QTextCursor selection(sheet.view()->document());
     selection.setPosition(sheet.find(QStringLiteral("Game Info:")));
     selection.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
@@ -424,8 +465,12 @@ TEST(SheetCodesPdf, SavesThePagesThatPrintMakesWithoutAPrinter) {
                             }),
               2);
     EXPECT_TRUE(question.contains(QStringLiteral("already exists"))) << question.toStdString();
-    EXPECT_EQ(filesIn(folder.path()), QStringList({"sheet.pdf"}));
+    EXPECT_EQ(filesIn(folder.path()), QStringList({"elsewhere.txt", "sheet.pdf"}));
+    EXPECT_FALSE(QFileInfo(step.path).isSymLink());
     EXPECT_EQ(pdfText(step.path), "Game Info:");
+    QFile other(planted);
+    ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+    EXPECT_EQ(other.readAll(), "not to be overwritten");
 }
 
 #ifdef __linux__

@@ -92,6 +92,7 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
                                QKeySequence(Qt::CTRL | Qt::Key_E));
     saveAsPdf_ = makeAction(this, QStringLiteral("mnuRtbSaveAsPdf"), QStringLiteral("Save as PDF..."),
                             QKeySequence(Qt::CTRL | Qt::Key_S));
+    copy_->setShortcuts(QKeySequence::Copy);  // Ctrl+C, and Ctrl+Insert where that is usual
     copy_->setEnabled(false);
     connect(rtb_, &QTextEdit::copyAvailable, copy_, &QAction::setEnabled);
     connect(copy_, &QAction::triggered, rtb_, &QTextEdit::copy);
@@ -101,7 +102,10 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     });
     connect(copyAllCodes_, &QAction::triggered, this, [this] {
         const QString all = codes().allCodesText();
-        if (!all.isEmpty()) QApplication::clipboard()->setText(all);
+        if (all.isEmpty())
+            QApplication::beep();  // a sheet without codes
+        else
+            QApplication::clipboard()->setText(all);
     });
     connect(exportCheats_, &QAction::triggered, this, [this] { exportCheats(); });
     connect(saveAsPdf_, &QAction::triggered, this, [this] { saveAsPdf(); });
@@ -119,9 +123,10 @@ SheetWindow::~SheetWindow() = default;
 
 const SheetCodes& SheetWindow::codes() const {
     if (!codes_) {
-        const sheets::Sheet* sheet = sheets::compiledSheet(key_);
-        codes_ = sheet ? std::make_unique<SheetCodes>(sheet->data, platform_, *rtb_->document())
-                       : std::make_unique<SheetCodes>();
+        // Only this sheet is read, not the whole catalogue.
+        if (const CatalogueEntry* entry = Catalogue::instance().entryByKey(key_))
+            sheet_ = sheets::readSheet(entry->document, entry->platform, entry->key).data;
+        codes_ = std::make_unique<SheetCodes>(sheet_, platform_, *rtb_->document());
     }
     return *codes_;
 }
@@ -175,11 +180,14 @@ void SheetWindow::showContextMenu(const QPoint& viewPoint, const QString& codesT
     menu.addAction(saveAsPdf_);
     menuCodes_ = codesThere;
     menuOpen_ = true;
+    const bool hasCodes = !codes().entries().empty();
     copyCode_->setEnabled(!codesThere.isEmpty());
+    copyAllCodes_->setEnabled(hasCodes);
+    exportCheats_->setEnabled(hasCodes);
     menu.exec(rtb_->mapToGlobal(viewPoint));
     menuOpen_ = false;
     menuCodes_.clear();
-    copyCode_->setEnabled(true);
+    for (QAction* action : {copyCode_, copyAllCodes_, exportCheats_}) action->setEnabled(true);
 }
 
 std::optional<QString> SheetWindow::failed(const QString& message) {
@@ -192,8 +200,7 @@ std::optional<QString> SheetWindow::failedToSave(const QString& path, const QStr
 }
 
 std::optional<QString> SheetWindow::exportCheats() {
-    const sheets::Sheet* sheet = sheets::compiledSheet(key_);
-    if (!sheet) return failed(QStringLiteral("The codes of this sheet could not be read."));
+    if (codes().entries().empty()) return failed(QStringLiteral("This sheet has no codes to export."));
     const std::vector<sheets::CheatFormat> formats = sheets::formatsFor(platform_);
     std::vector<toolkit::FileType> types;
     for (sheets::CheatFormat format : formats)
@@ -202,7 +209,7 @@ std::optional<QString> SheetWindow::exportCheats() {
                                              toolkit::fileNameFor(title_, QString::fromStdString(key_)), types);
     if (!choice) return std::nullopt;
 
-    const sheets::CheatExport exported = sheets::exportCheats(sheet->data, platform_, formats.at(choice->type));
+    const sheets::CheatExport exported = sheets::exportCheats(sheet_, platform_, formats.at(choice->type));
     if (!exported.error.empty())
         return failed(QStringLiteral("Could not export the cheats: %1").arg(fromStd(exported.error)));
     const std::filesystem::path path(QFile::encodeName(choice->path).toStdString());

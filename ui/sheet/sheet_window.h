@@ -85,6 +85,7 @@ private:
     std::string key_;
     Platform platform_ = Platform::NES;
     QString title_;
+    mutable sheets::SheetData sheet_;  // read on first use
     mutable std::unique_ptr<SheetCodes> codes_;  // built on first use
     QString menuCodes_;  // Copy Code's, while the menu is open
     bool menuOpen_ = false;
