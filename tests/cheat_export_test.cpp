@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -119,7 +120,8 @@ std::vector<Listed> readFceux(const std::string& text) {
 
 // Snes9x's BML reader: "//" starts a comment anywhere, lines left empty are
 // skipped, indentation gives depth; a "name: data" node's data is trimmed;
-// a cheat is on when it has an "enable" child.
+// a cheat is on when it has an "enable" child, and one with the name and the
+// codes of an earlier cheat is left out.
 std::vector<Listed> readSnes9x(const std::string& text) {
     std::vector<Listed> cheats;
     for (std::string line : split(text, '\n')) {
@@ -149,7 +151,12 @@ std::vector<Listed> readSnes9x(const std::string& text) {
             cheats.back().enabled = true;
         }
     }
-    return cheats;
+    std::vector<Listed> kept;
+    for (const Listed& cheat : cheats) {
+        const auto same = [&](const Listed& k) { return k.name == cheat.name && k.codes == cheat.codes; };
+        if (std::none_of(kept.begin(), kept.end(), same)) kept.push_back(cheat);
+    }
+    return kept;
 }
 
 // Mesen's cheat list: {"Cheats": [...]} with the property names as declared,
