@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
@@ -139,10 +140,12 @@ int handleWindows(const std::function<void()>& trigger, const std::function<void
 // Chooses `path` in the save dialog, with the file type `filter` if not
 // empty, and checks what the dialog offered.
 struct SaveDialogStep {
+    explicit SaveDialogStep(QString path, QString filter = {}) : path(std::move(path)), filter(std::move(filter)) {}
     QString path;
     QString filter;
     QStringList offered;  // the dialog's file types, filled in
     QString proposedName;
+    QString nameForType;  // the name once `filter` was chosen
     void operator()(QWidget* widget) {
         auto* dialog = qobject_cast<QFileDialog*>(widget);
         ASSERT_NE(dialog, nullptr) << widget->metaObject()->className();
@@ -152,7 +155,17 @@ struct SaveDialogStep {
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(edit, nullptr);
         proposedName = edit->text();
-        if (!filter.isEmpty()) dialog->selectNameFilter(filter);
+        if (!filter.isEmpty()) {
+            // Chosen in the list of file types, as a user does.
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            const int index = types->findText(filter);
+            ASSERT_GE(index, 0) << filter.toStdString();
+            types->setCurrentIndex(index);
+            emit types->activated(index);
+            EXPECT_EQ(dialog->selectedNameFilter(), filter);
+            nameForType = edit->text();
+        }
         edit->setText(path);  // as typed
         // Later, so that a question the dialog asks comes to the handler too.
         QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
@@ -346,7 +359,7 @@ TEST(SheetCodesExport, WritesTheChosenFormatThroughTheSaveDialog) {
             const QString ext = QString::fromStdString(std::string(sheets::fileExtension(format)));
             const QString filter =
                 QStringLiteral("%1 (*.%2)").arg(QString::fromStdString(std::string(sheets::formatLabel(format))), ext);
-            SaveDialogStep step{folder.filePath(QStringLiteral("out%1.%2").arg(i).arg(ext)), filter, {}, {}};
+            SaveDialogStep step(folder.filePath(QStringLiteral("out%1.%2").arg(i).arg(ext)), filter);
             QStringList messages;
             sheet.activate();
             const int windows =
@@ -366,6 +379,7 @@ TEST(SheetCodesExport, WritesTheChosenFormatThroughTheSaveDialog) {
                 QStringLiteral("%1 (*.cht)")
                     .arg(QString::fromStdString(std::string(sheets::formatLabel(sheets::CheatFormat::RetroArch)))));
             EXPECT_EQ(step.proposedName, QStringLiteral("%1.cht").arg(QString::fromLatin1(name)));
+            EXPECT_EQ(step.nameForType, QStringLiteral("%1.%2").arg(QString::fromLatin1(name), ext));
             QFile written(step.path);
             ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << step.path.toStdString();
             const sheets::CheatExport expected =
@@ -418,7 +432,7 @@ QString pdfText(const QString& pdf) {
 TEST(SheetCodesPdf, SavesThePagesThatPrintMakesWithoutAPrinter) {
     Sheet sheet("snsFinalFantasy3");
     QTemporaryDir folder;
-    SaveDialogStep step{folder.filePath(QStringLiteral("sheet.pdf")), {}, {}, {}};
+    SaveDialogStep step(folder.filePath(QStringLiteral("sheet.pdf")));
     ASSERT_EQ(handleWindows([&] { QTest::keyClick(sheet->printButton(), Qt::Key_S, Qt::ControlModifier); },
                             [&](QWidget* up) {
                                 if (auto* box = qobject_cast<QMessageBox*>(up))
@@ -514,7 +528,7 @@ TEST(SheetCodesFailure, AnUnwritableFolderGetsAMessageAndNoFile) {
         const char* file;
     };
     for (const Case& c : {Case{Qt::Key_S, "sheet.pdf"}, Case{Qt::Key_E, "sheet.cht"}}) {
-        SaveDialogStep step{folder + QLatin1Char('/') + QString::fromLatin1(c.file), {}, {}, {}};
+        SaveDialogStep step(folder + QLatin1Char('/') + QString::fromLatin1(c.file));
         QString message;
         sheet.activate();
         const int windows = handleWindows([&] { QTest::keyClick(sheet->printButton(), c.key, Qt::ControlModifier); },
@@ -579,7 +593,7 @@ TEST(SheetCodesFailure, AFullDiskGetsAMessageAndNoFile) {
     Sheet sheet("snsFinalFantasy3");
     for (const Case& c : cases) {
         fill(c.room);
-        SaveDialogStep step{full + QLatin1Char('/') + QString::fromLatin1(c.file), {}, {}, {}};
+        SaveDialogStep step(full + QLatin1Char('/') + QString::fromLatin1(c.file));
         QString message;
         sheet.activate();
         const Qt::Key key = step.path.endsWith(QStringLiteral(".pdf")) ? Qt::Key_S : Qt::Key_E;
