@@ -146,6 +146,7 @@ struct SaveDialogStep {
     QStringList offered;  // the dialog's file types, filled in
     QString proposedName;
     QString nameForType;  // the name once `filter` was chosen
+    QString startFolder;
     void operator()(QWidget* widget) {
         auto* dialog = qobject_cast<QFileDialog*>(widget);
         ASSERT_NE(dialog, nullptr) << widget->metaObject()->className();
@@ -155,6 +156,7 @@ struct SaveDialogStep {
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         ASSERT_NE(edit, nullptr);
         proposedName = edit->text();
+        startFolder = dialog->directory().absolutePath();
         if (!filter.isEmpty()) {
             // Chosen in the list of file types, as a user does.
             auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
@@ -479,6 +481,7 @@ TEST(SheetCodesPdf, SavesThePagesThatPrintMakesWithoutAPrinter) {
                             }),
               2);
     EXPECT_TRUE(question.contains(QStringLiteral("already exists"))) << question.toStdString();
+    EXPECT_EQ(step.startFolder, folder.path()) << "the dialog starts where the last file went";
     EXPECT_EQ(filesIn(folder.path()), QStringList({"elsewhere.txt", "sheet.pdf"}));
     EXPECT_FALSE(QFileInfo(step.path).isSymLink());
     EXPECT_EQ(pdfText(step.path), "Game Info:");

@@ -11,6 +11,13 @@ namespace quorvantis::toolkit {
 
 namespace {
 
+// Where the last file was saved while the program runs; nothing is kept
+// beyond that.
+QString& lastFolder() {
+    static QString folder;
+    return folder;
+}
+
 QString filterOf(const FileType& type) { return QStringLiteral("%1 (*.%2)").arg(type.label, type.suffix); }
 
 // `name` with its suffix, if it is one of `types`', replaced by `suffix`.
@@ -28,7 +35,8 @@ QString withSuffix(const QString& name, const std::vector<FileType>& types, cons
 std::optional<SaveChoice> askSaveFile(QWidget* parent, const QString& caption, const QString& baseName,
                                       const std::vector<FileType>& types) {
     if (types.empty()) return std::nullopt;
-    QFileDialog dialog(parent, caption, QDir::homePath());
+    const QString start = !lastFolder().isEmpty() && QDir(lastFolder()).exists() ? lastFolder() : QDir::homePath();
+    QFileDialog dialog(parent, caption, start);
     dialog.setObjectName(QString::fromLatin1(kSaveDialogName));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -53,6 +61,7 @@ std::optional<SaveChoice> askSaveFile(QWidget* parent, const QString& caption, c
     if (files.isEmpty()) return std::nullopt;
     SaveChoice choice;
     choice.path = QFileInfo(files.front()).absoluteFilePath();
+    lastFolder() = QFileInfo(choice.path).absolutePath();
     const qsizetype index = filters.indexOf(dialog.selectedNameFilter());
     choice.type = index < 0 ? 0 : static_cast<std::size_t>(index);
     return choice;

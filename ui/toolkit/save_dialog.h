@@ -24,7 +24,8 @@ struct SaveChoice {
 inline constexpr const char* kSaveDialogName = "saveDialog";
 
 // Asks, in a modal dialog over `parent`, for a file to save, starting in the
-// user's home folder with `baseName` followed by the first type's suffix.
+// folder of the last file saved while the program runs (at first the user's
+// home folder) with `baseName` followed by the first type's suffix.
 // Choosing another type changes the suffix of the name; a name typed without
 // a suffix gets the chosen type's. An existing file is replaced only after
 // the user has confirmed it. None when the user cancels.
