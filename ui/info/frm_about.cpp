@@ -52,6 +52,7 @@ constexpr LabelSpec kLabels[] = {
     {"Label20", 7920, 2640, 510, 195, Style::Heading, "Total:"},
     {"Label21", 8520, 2640, 270, 195, Style::Body, "786"},
     {"Label5", 2040, 3720, 930, 195, Style::Body, "Version 0.2.1"},
+    // "sponsorsed" (sic): the disclaimer is shown as stored, typing error included.
     {"Label4", 4560, 4080, 4935, 855, Style::BodyWraps,
      "I am not endorsed, sponsorsed, or anything else by Nintendo, Lewis Galoob Toys, or any other company "
      "mentioned in this program."},
