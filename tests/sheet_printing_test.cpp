@@ -25,6 +25,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QThread>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -337,11 +338,9 @@ TEST(PrintingPages, AParagraphKeptWithTheNextNeverEndsAPage) {
     EXPECT_EQ(headingsAtTheBottom[true], 0);
 }
 
-// Runs the probe (sheet_print_probe) with `arguments` in the test's
-// environment changed by `settings` ("NAME=value", or "NAME" to remove it)
-// and returns its "key=value" lines; "exit" holds its exit code.
-QMap<QString, QString> probe(const QStringList& settings, const QStringList& arguments = {}) {
-    QProcess process;
+// Starts the probe (sheet_print_probe) with `arguments` in the test's
+// environment changed by `settings` ("NAME=value", or "NAME" to remove it).
+void startProbe(QProcess& process, const QStringList& settings, const QStringList& arguments = {}) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& setting : settings) {
         if (setting.contains('='))
@@ -352,6 +351,11 @@ QMap<QString, QString> probe(const QStringList& settings, const QStringList& arg
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(QUORVANTIS_PRINT_PROBE), arguments);
+}
+
+// Waits for the probe and returns its "key=value" lines; "exit" holds its
+// exit code.
+QMap<QString, QString> probeResult(QProcess& process) {
     QMap<QString, QString> result;
     if (!process.waitForFinished(90000)) {
         process.kill();
@@ -365,6 +369,22 @@ QMap<QString, QString> probe(const QStringList& settings, const QStringList& arg
         process.exitStatus() == QProcess::NormalExit ? QString::number(process.exitCode()) : QStringLiteral("crashed");
     return result;
 }
+
+QMap<QString, QString> probe(const QStringList& settings, const QStringList& arguments = {}) {
+    QProcess process;
+    startProbe(process, settings, arguments);
+    return probeResult(process);
+}
+
+// Holds the test queue's jobs while it lives, as an administrator's
+// cupsdisable does: they wait in the queue without printing.
+class StoppedQueue {
+public:
+    StoppedQueue() { run(QStringLiteral("cupsdisable"), {kQueue}); }
+    ~StoppedQueue() { run(QStringLiteral("cupsenable"), {kQueue}); }
+    StoppedQueue(const StoppedQueue&) = delete;
+    StoppedQueue& operator=(const StoppedQueue&) = delete;
+};
 
 // Stops the test queue from accepting jobs while it lives, as an
 // administrator's cupsreject does.
@@ -460,6 +480,33 @@ TEST(PrintingFailure, CloseWorksAtOnceWhileTheServerIsSilent) {
     EXPECT_EQ(result["exit"], "0");
     EXPECT_EQ(result["pending"], "1");
     EXPECT_EQ(result["closed"], "1");
+}
+
+// The window follows the job in the queue: a job cancelled there, while
+// the queue holds it, is reported by its number.
+TEST(PrintingFailure, AJobCancelledInTheQueueIsReported) {
+    QProcess process;
+    {
+        StoppedQueue stopped;
+        startProbe(process, {"LPDEST"});
+        QElapsedTimer clock;
+        clock.start();
+        QString queued;
+        while (queued.isEmpty() && clock.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+            QThread::msleep(100);
+            queued = run(QStringLiteral("lpstat"), {QStringLiteral("-o"), kQueue}).trimmed();
+        }
+        ASSERT_FALSE(queued.isEmpty()) << "the job never reached the queue";
+        run(QStringLiteral("cancel"), {QStringLiteral("-a"), kQueue});
+    }
+    auto result = probeResult(process);
+    EXPECT_EQ(result["exit"], "0");
+    EXPECT_EQ(result["messages"], "1");
+    static const QRegularExpression cancelled(QStringLiteral(
+        R"(^Could not print: job \d+ on the printer "QuorvantisPDF" was cancelled in the print queue\.$)"));
+    EXPECT_TRUE(cancelled.match(result["message"]).hasMatch()) << result["message"].toStdString();
+    EXPECT_EQ(result["open"], "1");
+    EXPECT_TRUE(run(QStringLiteral("lpstat"), {QStringLiteral("-p"), kQueue}).contains(QStringLiteral("enabled")));
 }
 
 }  // namespace

@@ -195,7 +195,8 @@ QString Session::waitForJob(const QString& printer, int job) {
         if (ipp_attribute_t* reasons = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD))
             for (int i = 0; i < ippGetCount(reasons); ++i) {
                 const QString reason = QString::fromUtf8(ippGetString(reasons, i, nullptr));
-                if (reason != QLatin1String("none")) why << reason;
+                if (reason != QLatin1String("none") && reason != QLatin1String("processing-to-stop-point"))
+                    why << reason;
             }
         ippDelete(response);
         const QString details = why.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(why.join(QStringLiteral(", ")));
@@ -203,7 +204,7 @@ QString Session::waitForJob(const QString& printer, int job) {
             case IPP_JSTATE_COMPLETED:
                 return {};
             case IPP_JSTATE_CANCELED:
-                return QStringLiteral("%1 was cancelled%2.").arg(named, details);
+                return QStringLiteral("%1 was cancelled in the print queue.").arg(named);
             case IPP_JSTATE_ABORTED:
                 return QStringLiteral("%1 was aborted%2.").arg(named, details);
             default:
