@@ -4,6 +4,7 @@
 //   messages  how many failure messages the window showed
 //   message   the text of the last one
 //   open      1 when the window was still open at the end
+//   repainted (with --close) 1 when the window repainted while the job waited
 //   closed    (with --close) 1 when Close took the window away at once
 // The printing tests run it in an environment in which printing fails.
 //
@@ -23,6 +24,15 @@
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/printing.h"
+
+// Counts the paint events of the widget it watches.
+struct PaintCounter : QObject {
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == QEvent::Paint;
+        return false;
+    }
+};
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -44,6 +54,13 @@ int main(int argc, char** argv) {
     std::printf("pending=%d\n", int(!job.isNull()));
 
     if (closeAtOnce) {
+        // The window still repaints while the job waits ...
+        PaintCounter paints;
+        window->installEventFilter(&paints);
+        window->update();
+        QTest::qWait(100);
+        std::printf("repainted=%d\n", int(paints.count > 0 && !job.isNull()));
+        // ... and Close takes it away at once.
         QTest::mouseClick(window->closeButton(), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::printf("closed=%d\n", int(window.isNull()));

@@ -471,14 +471,16 @@ TEST(PrintingFailure, WithoutADefaultPrinterTheWindowSaysSo) {
     EXPECT_EQ(result["open"], "1");
 }
 
-// Close works at once while the job waits for a server that never answers,
-// and the program then ends normally although the job's worker still waits.
+// The window repaints, and Close works at once, while the job waits for a
+// server that never answers; the program then ends normally although the
+// job's worker still waits.
 TEST(PrintingFailure, CloseWorksAtOnceWhileTheServerIsSilent) {
     SilentServer silent;
     ASSERT_TRUE(silent.listening());
     auto result = probe({"LPDEST", "CUPS_SERVER=" + silent.address()}, {QStringLiteral("--close")});
     EXPECT_EQ(result["exit"], "0");
     EXPECT_EQ(result["pending"], "1");
+    EXPECT_EQ(result["repainted"], "1");
     EXPECT_EQ(result["closed"], "1");
 }
 
