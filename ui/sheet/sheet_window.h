@@ -26,8 +26,9 @@ class QPushButton;
 namespace quorvantis {
 
 namespace toolkit {
+class PrintJob;
 class RichTextView;
-}
+}  // namespace toolkit
 
 class SheetWindow : public QWidget {
     Q_OBJECT
@@ -43,10 +44,11 @@ public:
     QPushButton* printButton() const { return cmdPrint_; }
     QPushButton* closeButton() const { return cmdClose_; }
 
-    // The Print command: prints the selection, or the whole sheet, on the
-    // default printer. When that fails, says so in a message box and
-    // returns the cause.
-    std::optional<QString> print();
+    // The Print command: starts printing the selection, or the whole sheet,
+    // on the default printer and returns at once. When the job fails, a
+    // message over the window says why; a job still running when the window
+    // closes goes on without it, or stops if the printer does not have it yet.
+    toolkit::PrintJob* print();
 
     // The commands of the view's context menu. Copy Code copies the entry
     // under the place where the menu was opened; from the window's
