@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -75,7 +76,8 @@ void Window::showEvent(QShowEvent* event) {
     // Buttons exist by the time the window is shown; installing a filter
     // again replaces the earlier one.
     if (options_.enterPressesFocusedButton)
-        for (QPushButton* button : findChildren<QPushButton*>()) button->installEventFilter(this);
+        for (QPushButton* button : findChildren<QPushButton*>())
+            if (button->window() == this) button->installEventFilter(this);  // not a message's own buttons
     if (options_.activateOnShow) activateWindow();
 }
 
@@ -102,6 +104,14 @@ void showModal(QWidget* window) {
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     window->show();
     if (guard) loop.exec(QEventLoop::DialogExec);
+}
+
+void showMessage(QWidget* parent, const QString& name, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Information, parent->windowTitle(), text, QMessageBox::Ok, parent);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, parent, [parent] { parent->activateWindow(); });
+    box->open();  // window-modal, without a loop of its own
 }
 
 void showModeless(QWidget* window) {
