@@ -1,9 +1,13 @@
 #include "ui/sheet/sheet_window.h"
 
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
@@ -21,6 +25,11 @@ namespace {
 constexpr int kClientWidth = 10815;
 constexpr int kClientHeight = 7965;
 constexpr int kViewHeight = 7335;
+
+std::function<void(QWidget*)>& findCommand() {
+    static std::function<void(QWidget*)> command;
+    return command;
+}
 
 }  // namespace
 
@@ -55,6 +64,41 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry) : QWidget(nullptr), key_(e
     setTabOrder(cmdClose_, rtb_);
     setTabOrder(rtb_, cmdPrint_);
     cmdPrint_->setFocus();
+
+    auto* find = new QAction(QStringLiteral("Find..."), this);
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [this] {
+        if (findCommand()) findCommand()(this);
+    });
+    addAction(find);
+}
+
+void SheetWindow::showParagraph(int paragraph) {
+    const QTextBlock block = rtb_->document()->findBlockByNumber(paragraph);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    rtb_->setTextCursor(cursor);
+    shownParagraph_ = paragraph;
+    if (isVisible()) scrollToParagraph();
+}
+
+void SheetWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The view has its final size now, so the document is laid out as shown.
+    if (shownParagraph_ >= 0) scrollToParagraph();
+}
+
+void SheetWindow::scrollToParagraph() {
+    const QTextBlock block = rtb_->document()->findBlockByNumber(shownParagraph_);
+    if (!block.isValid()) return;
+    QAbstractTextDocumentLayout* layout = rtb_->document()->documentLayout();
+    layout->documentSize();  // lays the whole document out, so the scroll range is final
+    // The paragraph near the top, with two lines above it for context (the
+    // previous entry's description or a group heading).
+    const qreal top = layout->blockBoundingRect(block).top();
+    const int context = 2 * rtb_->fontMetrics().height();
+    rtb_->verticalScrollBar()->setValue(qMax(0, int(top) - context));
 }
 
 std::optional<QString> SheetWindow::print() {
@@ -84,20 +128,24 @@ SheetWindow* openSheetWindow(std::string_view key) {
     return nullptr;
 }
 
-void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow) {
+void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow, int paragraph) {
     if (SheetWindow* open = openSheetWindow(key)) {
         toolkit::showModeless(open);
+        if (paragraph >= 0) open->showParagraph(paragraph);
         return;
     }
     const CatalogueEntry* entry = Catalogue::instance().entryByKey(key);
     if (!entry) return;
     auto* window = new SheetWindow(*entry);
+    if (paragraph >= 0) window->showParagraph(paragraph);
     if (mainWindow) toolkit::setOuterTopLeft(*window, toolkit::outerTopLeft(*mainWindow));
     if (mode == WindowMode::Modal)
         toolkit::showModal(window);
     else
         toolkit::showModeless(window);
 }
+
+void setSheetFindCommand(std::function<void(QWidget*)> command) { findCommand() = std::move(command); }
 
 void openRow(Platform platform, LetterGroup group, int position, QWidget* mainWindow) {
     if (auto row = Catalogue::instance().resolveRow(platform, group, position))

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,11 +37,21 @@ public:
     // returns the cause.
     std::optional<QString> print();
 
+    // Scrolls the view to the document's paragraph `paragraph` (0-based, as
+    // the sheet model counts them) and selects its text; before the window
+    // is shown, this happens as it shows. A paragraph the sheet lacks changes
+    // nothing.
+    void showParagraph(int paragraph);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void scrollToParagraph();
+
     std::string key_;
+    int shownParagraph_ = -1;
     toolkit::RichTextView* rtb_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;
@@ -53,7 +64,13 @@ SheetWindow* openSheetWindow(std::string_view key);
 // `mainWindow`. A modal window blocks the program and the call returns when
 // it has closed; a modeless one returns at once. When the entry's window is
 // open already, it comes to the front as it is. An unknown key opens nothing.
-void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow);
+// With a paragraph (not -1), the window shows that paragraph selected
+// (showParagraph), also when it was open already.
+void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow, int paragraph = -1);
+
+// What Ctrl+F in a sheet window does, given that window: the program shows
+// its Find window. Until it is set, Ctrl+F does nothing.
+void setSheetFindCommand(std::function<void(QWidget* sheetWindow)> command);
 
 // A double-click on the list of (platform, group) whose selected position is
 // `position` (-1 for none): opens the row's sheet; a row without an entry,
