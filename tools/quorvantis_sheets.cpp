@@ -14,6 +14,7 @@
 #include "rtf/sheet_checker.h"
 #include "sheet_data.h"
 #include "sheet_writer.h"
+#include "tools/find_command.h"
 #ifdef QUORVANTIS_HAVE_INDEX_COMMAND
 #include "tools/index_command.h"
 #endif
@@ -214,5 +215,6 @@ int main(int argc, char** argv) {
     if (command == "check") return check(args);
     if (command == "check-file") return checkFile(args);
     if (command == "text") return text(args);
+    if (command == "find") return quorvantis::runFindCommand(args, std::cout, std::cerr);
     return usage();
 }
