@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <tuple>
 
 namespace quorvantis::sheets {
@@ -240,14 +241,39 @@ SearchIndex::SearchIndex(std::span<const Sheet> sheets) {
             entryEnds_.push_back(static_cast<std::uint32_t>(entryText_.size()));
         }
     }
+    charCounts_.fill(0);
+    for (const char c : entryText_) ++charCounts_[static_cast<unsigned char>(c)];
+}
+
+std::size_t SearchIndex::rarestPosition(std::string_view form) const {
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < form.size(); ++k)
+        if (charCounts_[static_cast<unsigned char>(form[k])] < charCounts_[static_cast<unsigned char>(form[best])])
+            best = k;
+    return best;
+}
+
+std::size_t SearchIndex::find(std::string_view text, std::string_view form, std::size_t from) const {
+    // Looks for the form's least common character with memchr and compares
+    // the rest around it: far fewer candidates than its first character.
+    const std::size_t k = rarestPosition(form);
+    const char rare = form[k];
+    while (from + form.size() <= text.size()) {
+        const void* p = std::memchr(text.data() + from + k, rare, text.size() - form.size() - from + 1);
+        if (!p) return std::string_view::npos;
+        const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(p) - text.data()) - k;
+        if (std::memcmp(text.data() + at, form.data(), form.size()) == 0) return at;
+        from = at + 1;
+    }
+    return std::string_view::npos;
 }
 
 void SearchIndex::scan(std::string_view text, const std::vector<std::uint32_t>& ends, std::string_view form,
-                       std::vector<std::uint8_t>& hits) {
+                       std::vector<std::uint8_t>& hits) const {
     // Matches come in text order, so one cursor walks the spans; after a hit
     // the rest of its span needs no look.
     std::size_t span = 0;
-    for (std::size_t at = text.find(form); at != std::string_view::npos; at = text.find(form, at)) {
+    for (std::size_t at = find(text, form, 0); at != std::string_view::npos; at = find(text, form, at)) {
         while (ends[span] <= at) ++span;
         hits[span] = 1;
         at = ends[span];
@@ -259,21 +285,48 @@ SearchResults SearchIndex::search(const Query& query, std::optional<Platform> co
     SearchResults out;
     if (query.empty()) return out;
 
+    // Words with longer forms first: they tend to match less, and after the
+    // first word only the entries still in the running are looked at.
+    std::vector<const QueryWord*> words;
+    for (const QueryWord& word : query.words) words.push_back(&word);
+    const auto longest = [](const QueryWord* w) {
+        std::size_t n = 0;
+        for (const std::string& form : w->forms) n = std::max(n, form.size());
+        return n;
+    };
+    std::stable_sort(words.begin(), words.end(),
+                     [&](const QueryWord* a, const QueryWord* b) { return longest(a) > longest(b); });
+
     // For each sheet and each entry, whether every word so far was found in
-    // the sheet's titles (titleAll) or in the titles or the entry (entryAll).
+    // the sheet's titles (titleAll), or in the titles or the entry (entryAll).
     std::vector<std::uint8_t> titleAll(sheets_.size(), 1), entryAll(entries_.size(), 1);
     std::vector<std::uint8_t> titleHit(sheets_.size()), entryHit(entries_.size());
-    for (const QueryWord& word : query.words) {
+    bool first = true;
+    for (const QueryWord* word : words) {
         std::fill(titleHit.begin(), titleHit.end(), 0);
-        std::fill(entryHit.begin(), entryHit.end(), 0);
-        for (const std::string& form : word.forms) {
-            if (form.empty()) continue;
-            scan(titleText_, titleEnds_, form, titleHit);
-            scan(entryText_, entryEnds_, form, entryHit);
-        }
+        for (const std::string& form : word->forms)
+            if (!form.empty()) scan(titleText_, titleEnds_, form, titleHit);
         for (std::size_t s = 0; s < sheets_.size(); ++s) titleAll[s] &= titleHit[s];
-        for (std::size_t e = 0; e < entries_.size(); ++e)
-            entryAll[e] &= static_cast<std::uint8_t>(titleHit[entries_[e].sheet] | entryHit[e]);
+
+        if (first) {
+            std::fill(entryHit.begin(), entryHit.end(), 0);
+            for (const std::string& form : word->forms)
+                if (!form.empty()) scan(entryText_, entryEnds_, form, entryHit);
+            for (std::size_t e = 0; e < entries_.size(); ++e)
+                entryAll[e] = static_cast<std::uint8_t>(titleHit[entries_[e].sheet] | entryHit[e]);
+            first = false;
+            continue;
+        }
+        const std::string_view text(entryText_);
+        for (std::size_t e = 0; e < entries_.size(); ++e) {
+            if (!entryAll[e] || titleHit[entries_[e].sheet]) continue;
+            const std::size_t start = e == 0 ? 0 : entryEnds_[e - 1];
+            const std::string_view span = text.substr(start, entryEnds_[e] - start);
+            bool found = false;
+            for (const std::string& form : word->forms)
+                found = found || (!form.empty() && find(span, form, 0) != std::string_view::npos);
+            entryAll[e] = found;
+        }
     }
 
     std::vector<std::uint8_t> gameFound(sheets_.size(), 0);

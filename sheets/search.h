@@ -7,6 +7,7 @@
 // hyphen left out or put in ("4abd84ad" finds "4ABD-84AD").
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -87,8 +88,12 @@ private:
     };
 
     // Marks in `hits` every span of `text` (ending at `ends`) that holds `form`.
-    static void scan(std::string_view text, const std::vector<std::uint32_t>& ends, std::string_view form,
-                     std::vector<std::uint8_t>& hits);
+    void scan(std::string_view text, const std::vector<std::uint32_t>& ends, std::string_view form,
+              std::vector<std::uint8_t>& hits) const;
+    // The first place at or after `from` where `form` (not empty) occurs in `text`, or npos.
+    std::size_t find(std::string_view text, std::string_view form, std::size_t from) const;
+    // The place in `form` of its character that is least common in the index.
+    std::size_t rarestPosition(std::string_view form) const;
 
     std::vector<const Sheet*> sheets_;  // catalogue order
     std::vector<Platform> platforms_;  // of sheets_
@@ -97,6 +102,7 @@ private:
     std::vector<IndexedEntry> entries_;  // code entries in sheet order, sheets in catalogue order
     std::string entryText_;  // every entry's folded description and codes
     std::vector<std::uint32_t> entryEnds_;
+    std::array<std::size_t, 256> charCounts_{};  // of each byte in entryText_
 };
 
 }  // namespace quorvantis::sheets
