@@ -46,3 +46,4 @@ shot 5-back-in-find
 
 retype "$find" "xyzzyq"
 shot 6-find-no-match
+
