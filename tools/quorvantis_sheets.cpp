@@ -14,6 +14,7 @@
 #include "sheets/sheet_checker.h"
 #include "sheets/sheet_data.h"
 #include "sheets/sheet_writer.h"
+#include "tools/code_commands.h"
 #include "tools/find_command.h"
 #ifdef QUORVANTIS_HAVE_INDEX_COMMAND
 #include "tools/index_command.h"
@@ -33,7 +34,8 @@ constexpr const char* kUsage =
     "                                     into the document tree under ROOT\n"
     "  check (--all | KEY...)             check the compiled-in sheets\n"
     "  check-file FILE --platform nes|snes  check a sheet file\n"
-    "  text KEY                           print a compiled-in sheet as plain text\n";
+    "  text KEY                           print a compiled-in sheet as plain text\n"
+    "  decode, encode, export             Game Genie codes (quorvantis-sheets decode --help)\n";
 
 int usage() {
     std::cerr << kUsage;
@@ -211,6 +213,7 @@ int main(int argc, char** argv) {
     if (command == "check") return check(args);
     if (command == "check-file") return checkFile(args);
     if (command == "text") return text(args);
+    if (quorvantis::isCodeCommand(command)) return quorvantis::runCodeCommand(command, args, std::cout, std::cerr);
     if (command == "find") return quorvantis::runFindCommand(args, std::cout, std::cerr);
     return usage();
 }
