@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <utility>
 
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
@@ -25,6 +26,19 @@ namespace {
 constexpr int kClientWidth = 10815;
 constexpr int kClientHeight = 7965;
 constexpr int kViewHeight = 7335;
+
+// Calls back when the widget it watches is shown.
+class ShowWatcher : public QObject {
+public:
+    ShowWatcher(QObject* parent, std::function<void()> onShow) : QObject(parent), onShow_(std::move(onShow)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) onShow_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onShow_;
+};
 
 std::function<void(QWidget*)>& findCommand() {
     static std::function<void(QWidget*)> command;
@@ -65,6 +79,13 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry) : QWidget(nullptr), key_(e
     setTabOrder(rtb_, cmdPrint_);
     cmdPrint_->setFocus();
 
+    // A paragraph asked for before the window showed is scrolled to when the
+    // view shows: it has its final size then, so the document is laid out as
+    // it will be seen.
+    rtb_->installEventFilter(new ShowWatcher(this, [this] {
+        if (pendingParagraph_ >= 0) scrollToParagraph(std::exchange(pendingParagraph_, -1));
+    }));
+
     auto* find = new QAction(QStringLiteral("Find..."), this);
     find->setShortcut(QKeySequence::Find);
     connect(find, &QAction::triggered, this, [this] {
@@ -79,18 +100,14 @@ void SheetWindow::showParagraph(int paragraph) {
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     rtb_->setTextCursor(cursor);
-    shownParagraph_ = paragraph;
-    if (isVisible()) scrollToParagraph();
+    if (rtb_->isVisible())
+        scrollToParagraph(paragraph);
+    else
+        pendingParagraph_ = paragraph;
 }
 
-void SheetWindow::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // The view has its final size now, so the document is laid out as shown.
-    if (shownParagraph_ >= 0) scrollToParagraph();
-}
-
-void SheetWindow::scrollToParagraph() {
-    const QTextBlock block = rtb_->document()->findBlockByNumber(shownParagraph_);
+void SheetWindow::scrollToParagraph(int paragraph) {
+    const QTextBlock block = rtb_->document()->findBlockByNumber(paragraph);
     if (!block.isValid()) return;
     QAbstractTextDocumentLayout* layout = rtb_->document()->documentLayout();
     layout->documentSize();  // lays the whole document out, so the scroll range is final

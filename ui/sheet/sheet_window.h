@@ -45,13 +45,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    void scrollToParagraph();
+    void scrollToParagraph(int paragraph);
 
     std::string key_;
-    int shownParagraph_ = -1;
+    int pendingParagraph_ = -1;  // to scroll to when the view shows
     toolkit::RichTextView* rtb_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;
