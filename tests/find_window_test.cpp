@@ -243,6 +243,27 @@ TEST_F(FindWindowTest, ConsoleFilterNoMatchAndTheModelessRow) {
     EXPECT_FALSE(sheet->view()->textCursor().hasSelection()) << "a title result opens the sheet at its top";
 }
 
+TEST_F(FindWindowTest, AnEntryThatNoRowNamesOpensModal) {
+    const CatalogueEntry* unlisted = Catalogue::instance().entryByKey("nesSuperBowl");
+    ASSERT_NE(unlisted, nullptr);
+    ASSERT_FALSE(unlisted->listPosition);
+    FindWindow* find = openFind();
+    ASSERT_NE(find, nullptr);
+    type(find->windowHandle(), "super bowl");
+    QTRY_VERIFY(find->resultsList()->model()->rowCount() > 0);
+    int row = -1;
+    for (std::size_t i = 0; i < find->results().results.size() && row < 0; ++i)
+        if (find->results().results[i].sheet->entry == unlisted) row = int(i);
+    ASSERT_GE(row, 0);
+    QTest::keyClick(find->windowHandle(), Qt::Key_Down);
+    for (int i = 0; i < row; ++i) QTest::keyClick(find->windowHandle(), Qt::Key_Down);
+    ASSERT_EQ(find->resultsList()->currentIndex().row(), row);
+    const Opened opened = enterOpens(find);
+    EXPECT_EQ(opened.key, "nesSuperBowl");
+    EXPECT_EQ(opened.caption.toStdString(), unlisted->caption());
+    EXPECT_EQ(opened.corner, main_->frameGeometry().topLeft());
+}
+
 TEST_F(FindWindowTest, CtrlFInAModalSheetBringsUpAFindWindowThatTakesInput) {
     FindWindow* find = openFind();
     ASSERT_NE(find, nullptr);

@@ -350,13 +350,12 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindHasAShortc
     EXPECT_EQ(menus[1]->menu()->objectName(), "mnuStuff");
 
     using Item = std::tuple<QString, QString, bool>;  // name, text, separator
-    const std::vector<std::vector<Item>> expected{{{"mnuFileFind", "Find...", false},
-                                                   {"mnuFileSpace", "", true},
-                                                   {"mnuFileExit", "Exit", false}},
-                                                  {{"mnuStuffNES", "NES Specs", false},
-                                                   {"mnuStuffSNES", "SNES Specs", false},
-                                                   {"mnuStuffSpace", "", true},
-                                                   {"mnuStuffAbout", "About", false}}};
+    const std::vector<std::vector<Item>> expected{
+        {{"mnuFileFind", "Find...", false}, {"mnuFileSpace", "", true}, {"mnuFileExit", "Exit", false}},
+        {{"mnuStuffNES", "NES Specs", false},
+         {"mnuStuffSNES", "SNES Specs", false},
+         {"mnuStuffSpace", "", true},
+         {"mnuStuffAbout", "About", false}}};
     for (int m = 0; m < 2; ++m) {
         const QList<QAction*> items = menus[m]->menu()->actions();
         ASSERT_EQ(items.size(), int(expected[m].size()));

@@ -317,7 +317,8 @@ TEST_F(OpenFromRowTest, ReturnOrEnterOnASelectedRowOpensItsSheet) {
 
     // The arrow keys select a row, and Return or Enter (keypad) opens it as a
     // double-click does; the list keeps its selection.
-    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
         QTest::keyClick(window, Qt::Key_Down);
         const int row = lst->selectedPosition();
         const auto expected = Catalogue::instance().resolveRow(Platform::NES, group("#"), row);
