@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -118,10 +117,14 @@ void SheetWindow::scrollToParagraph(int paragraph) {
     rtb_->verticalScrollBar()->setValue(qMax(0, int(top) - context));
 }
 
-std::optional<QString> SheetWindow::print() {
-    std::optional<QString> failure = toolkit::printView(*rtb_, windowTitle());
-    if (failure) QMessageBox::warning(this, windowTitle(), QStringLiteral("Could not print: %1").arg(*failure));
-    return failure;
+toolkit::PrintJob* SheetWindow::print() {
+    auto* job = toolkit::PrintJob::start(*rtb_, windowTitle(), this);
+    connect(job, &toolkit::PrintJob::finished, this, [this](const QString& failure) {
+        if (!failure.isEmpty())
+            toolkit::showMessage(this, QStringLiteral("printFailureMessage"),
+                                 QStringLiteral("Could not print: %1").arg(failure));
+    });
+    return job;
 }
 
 bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -16,8 +16,9 @@ class QPushButton;
 namespace quorvantis {
 
 namespace toolkit {
+class PrintJob;
 class RichTextView;
-}
+}  // namespace toolkit
 
 class SheetWindow : public QWidget {
     Q_OBJECT
@@ -32,10 +33,11 @@ public:
     QPushButton* printButton() const { return cmdPrint_; }
     QPushButton* closeButton() const { return cmdClose_; }
 
-    // The Print command: prints the selection, or the whole sheet, on the
-    // default printer. When that fails, says so in a message box and
-    // returns the cause.
-    std::optional<QString> print();
+    // The Print command: starts printing the selection, or the whole sheet,
+    // on the default printer and returns at once. When the job fails, a
+    // message over the window says why; a job still running when the window
+    // closes goes on without it, or stops if the printer does not have it yet.
+    toolkit::PrintJob* print();
 
     // Scrolls the view to the document's paragraph `paragraph` (0-based, as
     // the sheet model counts them) and selects its text; before the window
