@@ -258,6 +258,11 @@ TEST_F(ListBoxTest, SelectedPositionIgnoresACurrentRowThatIsNotSelected) {
     EXPECT_EQ(list_->selectedPosition(), -1);
     QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, rowCentre(2));
     EXPECT_EQ(list_->selectedPosition(), 2);
+    list_->setCurrentRow(0);
+    EXPECT_EQ(list_->selectedPosition(), 0);
+    EXPECT_EQ(list_->currentRow(), 0);
+    list_->setCurrentRow(-1);
+    EXPECT_EQ(list_->selectedPosition(), -1);
 }
 
 TEST_F(ListBoxTest, TakingTheFocusSelectsNothingAndTheFirstArrowKeySelectsTheFirstRow) {

@@ -76,6 +76,14 @@ QModelIndex ListBox::rowIndex(int row) {
     return rows_->index(row, 0);
 }
 
+void ListBox::setCurrentRow(int row) {
+    const QModelIndex index = rowIndex(row);
+    if (index.isValid())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clear();
+}
+
 void ListBox::attachRows() {
     if (attached_) return;
     attached_ = true;

@@ -59,6 +59,9 @@ public:
     int currentRow() const;
     // The model index of a row, its rows attached to the view first.
     QModelIndex rowIndex(int row);
+    // Makes `row` the current and selected row, as a click on it does; -1
+    // clears both.
+    void setCurrentRow(int row);
 
     // Gives the view its rows now; later calls do nothing.
     void attachRows();
