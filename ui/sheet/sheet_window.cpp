@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/printing.h"
@@ -44,6 +45,14 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry) : QWidget(nullptr), key_(e
                                     QStringLiteral("Close"), font);
     cmdPrint_ = toolkit::makeButton(this, QStringLiteral("cmdPrint"), twipsRect(4800, 7440, 1215, 495),
                                     QStringLiteral("Print"), font);
+    toolkit::describeControl(rtb_,
+                             QStringLiteral("Code sheet: %1")
+                                 .arg(QString::fromUtf8(entry.windowTitle.data(), qsizetype(entry.windowTitle.size()))),
+                             QStringLiteral("The game's information and its Game Genie codes"));
+    toolkit::describeControl(
+        cmdPrint_, QStringLiteral("Print"),
+        QStringLiteral("Print the code sheet, or the selected part of it, on the default printer"));
+    toolkit::describeControl(cmdClose_, QStringLiteral("Close"), QStringLiteral("Close the code sheet"));
     connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdPrint_, &QPushButton::clicked, this, [this] { print(); });
     // Neither button is a default button; Enter presses the one that has the
