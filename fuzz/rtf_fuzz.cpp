@@ -7,7 +7,7 @@
 
 #include "rtf/plain_text.h"
 #include "rtf/reader.h"
-#include "rtf/sheet_checker.h"
+#include "sheets/sheet_checker.h"
 #include "tests/rtf_invariants.h"
 
 namespace {
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view in(reinterpret_cast<const char*>(data), size);
     const quorvantis::rtf::Document doc = quorvantis::rtf::parse(in);
     const std::string text = quorvantis::rtf::toPlainText(doc);
-    for (auto platform : {quorvantis::rtf::SheetPlatform::NES, quorvantis::rtf::SheetPlatform::SNES}) {
-        for (const auto& issue : quorvantis::rtf::checkSheet(doc, platform)) {
+    for (const quorvantis::Platform platform : quorvantis::kPlatforms) {
+        for (const auto& issue : quorvantis::sheets::checkSheet(doc, platform)) {
             check(issue.paragraph >= 0);
             check(!issue.message.empty());
         }

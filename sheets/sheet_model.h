@@ -38,14 +38,20 @@ struct CodeEntry {
     // paragraphs. 0 and -1 for data that was not read from a sheet.
     int number = 0;
     int paragraph = -1;
+
+    bool operator==(const CodeEntry&) const = default;
 };
 
 struct Note {
     std::string text;
+
+    bool operator==(const Note&) const = default;
 };
 
 struct Heading {
     std::string text;
+
+    bool operator==(const Heading&) const = default;
 };
 
 using SheetItem = std::variant<CodeEntry, Note, Heading>;
@@ -55,7 +61,9 @@ struct SheetData {
     std::string title;
     std::optional<GameInfo> info;  // none: nothing is known ("[Unknown]")
     std::vector<SheetItem> items;  // in sheet order
-    std::string source;            // provenance, from the data files only
+    std::string source;  // provenance, from the data files only
+
+    bool operator==(const SheetData&) const = default;
 };
 
 // The codes of an entry as its entry line shows them: the codes of a set
@@ -65,7 +73,7 @@ std::string codesText(const CodeEntry& entry, Platform platform);
 // A compiled-in sheet, read from its RTF.
 struct Sheet {
     const CatalogueEntry* entry = nullptr;  // key, platform, window title, document
-    SheetData data;                         // items carry their number and paragraph
+    SheetData data;  // items carry their number and paragraph
 };
 
 // Reads a sheet in the canonical form into the model. Problems (a paragraph

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tools/json.h"
+#include "sheets/json.h"
 
 namespace {
 

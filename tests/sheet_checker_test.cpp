@@ -5,17 +5,16 @@
 #include <vector>
 
 #include "rtf/reader.h"
-#include "rtf/sheet_checker.h"
-#include "tools/sheet_writer.h"
+#include "sheets/sheet_checker.h"
+#include "sheets/sheet_writer.h"
 
 namespace {
 
-using quorvantis::rtf::SheetIssue;
-using quorvantis::rtf::SheetPlatform;
+using quorvantis::Platform;
 using namespace quorvantis::sheets;
 
-std::vector<SheetIssue> check(const std::string& rtf, SheetPlatform platform) {
-    return quorvantis::rtf::checkSheet(quorvantis::rtf::parse(rtf), platform);
+std::vector<SheetIssue> check(const std::string& rtf, Platform platform) {
+    return checkSheet(quorvantis::rtf::parse(rtf), platform);
 }
 
 std::string describe(const std::vector<SheetIssue>& issues) {
@@ -75,19 +74,19 @@ TEST(SheetCheckerTest, WrittenSheetsConform) {
     SheetData escapes = nesSheet();
     escapes.title = "A\\B {C} 180\xC2\xB0";
 
-    const std::pair<const char*, std::pair<SheetData, SheetPlatform>> cases[] = {
-        {"NES", {nesSheet(), SheetPlatform::NES}},
-        {"SNES", {snesSheet(), SheetPlatform::SNES}},
-        {"info unknown", {unknown, SheetPlatform::NES}},
-        {"SNES values unknown", {snesUnknowns, SheetPlatform::SNES}},
-        {"NES values unknown", {nesUnknownYear, SheetPlatform::NES}},
-        {"bullet notes", {notes, SheetPlatform::NES}},
-        {"NES alternatives", {alternatives, SheetPlatform::NES}},
-        {"SNES alternatives", {snesAlternatives, SheetPlatform::SNES}},
-        {"group headings", {headings, SheetPlatform::NES}},
-        {"compilation", {compilation, SheetPlatform::NES}},
-        {"note-only list", {noteOnly, SheetPlatform::NES}},
-        {"escaped title", {escapes, SheetPlatform::NES}},
+    const std::pair<const char*, std::pair<SheetData, Platform>> cases[] = {
+        {"NES", {nesSheet(), Platform::NES}},
+        {"SNES", {snesSheet(), Platform::SNES}},
+        {"info unknown", {unknown, Platform::NES}},
+        {"SNES values unknown", {snesUnknowns, Platform::SNES}},
+        {"NES values unknown", {nesUnknownYear, Platform::NES}},
+        {"bullet notes", {notes, Platform::NES}},
+        {"NES alternatives", {alternatives, Platform::NES}},
+        {"SNES alternatives", {snesAlternatives, Platform::SNES}},
+        {"group headings", {headings, Platform::NES}},
+        {"compilation", {compilation, Platform::NES}},
+        {"note-only list", {noteOnly, Platform::NES}},
+        {"escaped title", {escapes, Platform::NES}},
     };
     for (const auto& [name, c] : cases) {
         const WrittenSheet written = writeSheet(c.first, c.second);
@@ -107,7 +106,7 @@ struct Expected {
 
 struct DeviationCase {
     const char* name;
-    SheetPlatform platform;
+    Platform platform;
     std::vector<Replacement> edits;  // applied in order, each to its first occurrence
     std::vector<Expected> issues;  // exactly these, in order
 };
@@ -125,8 +124,8 @@ std::string edited(std::string rtf, const std::vector<Replacement>& edits) {
 }
 
 TEST(SheetCheckerTest, ReportsEachDeviationWithItsParagraph) {
-    const auto NES = SheetPlatform::NES;
-    const auto SNES = SheetPlatform::SNES;
+    const auto NES = Platform::NES;
+    const auto SNES = Platform::SNES;
     const DeviationCase cases[] = {
         {"no blank after the title",
          NES,
@@ -224,7 +223,7 @@ TEST(SheetCheckerTest, ReportsEachDeviationWithItsParagraph) {
         {"damaged RTF", NES, {{"\\par }\r\n", "\\par \r\n"}}, {{0, "RTF: "}}},
     };
     for (const DeviationCase& c : cases) {
-        const SheetData data = c.platform == SheetPlatform::NES ? nesSheet() : snesSheet();
+        const SheetData data = c.platform == Platform::NES ? nesSheet() : snesSheet();
         const auto issues = check(edited(writeSheet(data, c.platform).rtf, c.edits), c.platform);
         ASSERT_EQ(issues.size(), c.issues.size()) << c.name << ":" << describe(issues);
         for (std::size_t i = 0; i < issues.size(); ++i) {
@@ -238,27 +237,27 @@ TEST(SheetCheckerTest, ReportsEachDeviationWithItsParagraph) {
 TEST(SheetCheckerTest, CodeListNeedsAnEntryOrANote) {
     SheetData empty = nesSheet();
     empty.items.clear();
-    const auto issues = check(writeSheet(empty, SheetPlatform::NES).rtf, SheetPlatform::NES);
+    const auto issues = check(writeSheet(empty, Platform::NES).rtf, Platform::NES);
     ASSERT_EQ(issues.size(), 1u) << describe(issues);
     EXPECT_EQ(issues[0], (SheetIssue{6, "the code list has no entries"}));
 
     SheetData noteOnly = empty;
     noteOnly.items = {Note{"No codes are known for this game"}};
-    EXPECT_TRUE(check(writeSheet(noteOnly, SheetPlatform::NES).rtf, SheetPlatform::NES).empty());
+    EXPECT_TRUE(check(writeSheet(noteOnly, Platform::NES).rtf, Platform::NES).empty());
 }
 
 TEST(SheetCheckerTest, GroupHeadingMustLeadToAnEntry) {
     SheetData data = nesSheet();
     data.items.push_back(Heading{"Level 9"});
-    const auto issues = check(writeSheet(data, SheetPlatform::NES).rtf, SheetPlatform::NES);
+    const auto issues = check(writeSheet(data, Platform::NES).rtf, Platform::NES);
     ASSERT_EQ(issues.size(), 1u) << describe(issues);
     EXPECT_EQ(issues[0], (SheetIssue{17, "the group heading is not followed by an entry line"}));
 }
 
 TEST(SheetCheckerTest, EmptyOrTruncatedDocument) {
-    EXPECT_EQ(check("", SheetPlatform::NES).back(), (SheetIssue{0, "the sheet has no paragraphs"}));
-    const std::string rtf = writeSheet(nesSheet(), SheetPlatform::NES).rtf;
-    const auto issues = check(rtf.substr(0, rtf.find("\\par \\ul Game Info:")) + "}", SheetPlatform::NES);
+    EXPECT_EQ(check("", Platform::NES).back(), (SheetIssue{0, "the sheet has no paragraphs"}));
+    const std::string rtf = writeSheet(nesSheet(), Platform::NES).rtf;
+    const auto issues = check(rtf.substr(0, rtf.find("\\par \\ul Game Info:")) + "}", Platform::NES);
     ASSERT_FALSE(issues.empty());
     EXPECT_EQ(issues.front().paragraph, 2);
     EXPECT_NE(issues.front().message.find("the sheet ends before"), std::string::npos) << describe(issues);
@@ -268,11 +267,11 @@ TEST(SheetCheckerTest, CodeNotation) {
     const std::pair<const char*, bool> nes[] = {{"PASIOALE", true},  {"GZKOSP", true},    {"AEGIKLNO", true},
                                                 {"PSTUVXYZ", true},  {"PASIOAL", false},  {"PASIOALEE", false},
                                                 {"PASIOALB", false}, {"pasioale", false}, {"", false}};
-    for (const auto& [code, ok] : nes) EXPECT_EQ(quorvantis::rtf::isCode(code, SheetPlatform::NES), ok) << code;
+    for (const auto& [code, ok] : nes) EXPECT_EQ(isCode(code, Platform::NES), ok) << code;
     const std::pair<const char*, bool> snes[] = {{"7417-87AD", true},   {"0000-FFFF", true},  {"7417 87AD", false},
                                                  {"7417-87ad", false},  {"74O7-87AD", false}, {"74178-7AD", false},
                                                  {"7417-87AD0", false}, {"7417-87AG", false}};
-    for (const auto& [code, ok] : snes) EXPECT_EQ(quorvantis::rtf::isCode(code, SheetPlatform::SNES), ok) << code;
+    for (const auto& [code, ok] : snes) EXPECT_EQ(isCode(code, Platform::SNES), ok) << code;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-# Tests of the sheet tools (JSON reader, sheet data, writer), the sheet checker
-# and the document tree on disk; included by tests/CMakeLists.txt.
+# Tests of the sheet format (JSON reader, sheet data, writer, reader, checker,
+# whole-file reading and writing) and the document tree on disk; included by
+# tests/CMakeLists.txt.
 
 if(NOT TARGET GTest::gtest_main)
   find_package(GTest REQUIRED)
@@ -9,11 +10,13 @@ include(GoogleTest)
 add_executable(sheet_tests
   "${CMAKE_CURRENT_LIST_DIR}/json_test.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/sheet_writer_test.cpp"
-  "${CMAKE_CURRENT_LIST_DIR}/sheet_checker_test.cpp")
-target_link_libraries(sheet_tests PRIVATE quorvantis_sheet_tools quorvantis_rtf GTest::gtest_main)
+  "${CMAKE_CURRENT_LIST_DIR}/sheet_checker_test.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/sheet_reader_test.cpp"
+  "${CMAKE_CURRENT_LIST_DIR}/file_io_test.cpp")
+target_link_libraries(sheet_tests PRIVATE quorvantis_sheets GTest::gtest_main)
 gtest_discover_tests(sheet_tests DISCOVERY_MODE PRE_TEST)
 
 add_executable(sheet_tree_tests "${CMAKE_CURRENT_LIST_DIR}/sheet_tree_test.cpp")
-target_link_libraries(sheet_tree_tests PRIVATE quorvantis_catalogue quorvantis_rtf GTest::gtest_main)
+target_link_libraries(sheet_tree_tests PRIVATE quorvantis_sheets GTest::gtest_main)
 target_compile_definitions(sheet_tree_tests PRIVATE QUORVANTIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 gtest_discover_tests(sheet_tree_tests DISCOVERY_MODE PRE_TEST)

@@ -10,7 +10,7 @@
 
 #include "catalogue/catalogue.h"
 #include "rtf/reader.h"
-#include "rtf/sheet_checker.h"
+#include "sheets/sheet_checker.h"
 
 namespace {
 
@@ -58,9 +58,7 @@ TEST(SheetTreeTest, EveryEntryFileExistsAndPassesTheChecker) {
         std::ifstream in(fileOf(entry), std::ios::binary);
         ASSERT_TRUE(in) << entry.key << ": " << fileOf(entry);
         const std::string rtf{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        const auto platform = entry.platform == Platform::NES ? quorvantis::rtf::SheetPlatform::NES
-                                                              : quorvantis::rtf::SheetPlatform::SNES;
-        for (const auto& issue : quorvantis::rtf::checkSheet(quorvantis::rtf::parse(rtf), platform))
+        for (const auto& issue : quorvantis::sheets::checkSheet(quorvantis::rtf::parse(rtf), entry.platform))
             ADD_FAILURE() << entry.key << ": paragraph " << issue.paragraph << ": " << issue.message;
     }
 }

@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "tools/sheet_data.h"
-#include "tools/sheet_writer.h"
+#include "sheets/sheet_data.h"
+#include "sheets/sheet_writer.h"
 
 namespace {
 
 using namespace quorvantis::sheets;
+using quorvantis::Platform;
 
 // The lines every sheet begins with, up to the blank line after "Game Genie Codes:".
 std::string head(const std::string& title, const std::string& info, bool symbolFont = false) {
@@ -42,7 +43,7 @@ SheetData sheet(std::string key, std::vector<SheetItem> items) {
 TEST(SheetWriterTest, WritesSmallNesSheetByteForByte) {
     const SheetData data =
         sheet("nesTest", {entry({"PASIOALE"}, "Infinite lives"), entry({"PEKVIZYA", "SXOOUKVK"}, "Start on level 5")});
-    const WrittenSheet written = writeSheet(data, SheetPlatform::NES);
+    const WrittenSheet written = writeSheet(data, Platform::NES);
     const std::string expected =
         "{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1033{\\fonttbl{\\f0\\fswiss\\fprq2\\fcharset0 "
         "Verdana;}}\r\n"
@@ -64,18 +65,18 @@ TEST(SheetWriterTest, WritesSmallNesSheetByteForByte) {
 }
 
 TEST(SheetWriterTest, InfoLineOfEachPlatform) {
-    EXPECT_EQ(infoLine(GameInfo{"", "1985", "1 - 2", "40KB"}, SheetPlatform::NES),
+    EXPECT_EQ(infoLine(GameInfo{"", "1985", "1 - 2", "40KB"}, Platform::NES),
               "Year: 1985 | Players: 1 - 2 | Cart Size: 40KB");
-    EXPECT_EQ(infoLine(GameInfo{"Enix", "1993", "1", "12MB"}, SheetPlatform::SNES),
+    EXPECT_EQ(infoLine(GameInfo{"Enix", "1993", "1", "12MB"}, Platform::SNES),
               "Publisher: Enix | Year: 1993 | Players: 1 | Cart Size: 12MB");
-    EXPECT_EQ(infoLine(std::nullopt, SheetPlatform::NES), "[Unknown]");
-    EXPECT_EQ(infoLine(std::nullopt, SheetPlatform::SNES), "[Unknown]");
+    EXPECT_EQ(infoLine(std::nullopt, Platform::NES), "[Unknown]");
+    EXPECT_EQ(infoLine(std::nullopt, Platform::SNES), "[Unknown]");
 }
 
 // The code list of a sheet: everything after its head.
 struct ListCase {
     const char* name;
-    SheetPlatform platform;
+    Platform platform;
     const char* key;
     std::vector<SheetItem> items;
     std::string list;
@@ -84,7 +85,7 @@ struct ListCase {
 TEST(SheetWriterTest, WritesCodeListsInCanonicalForm) {
     const ListCase cases[] = {
         {"NES alternatives",
-         SheetPlatform::NES,
+         Platform::NES,
          "nesTest",
          {entry({"AAEIPPPA"}, "Infinite continues", {{"AASIUAPA"}}),
           entry({"AEXEPPZA", "SXOOUKVK"}, "No continues", {{"AAUAGZZA", "SXOOUKVK"}, {"GGGGGG"}})},
@@ -95,14 +96,14 @@ TEST(SheetWriterTest, WritesCodeListsInCanonicalForm) {
          "\\par No continues\r\n"
          "\\par }\r\n"},
         {"SNES alternatives",
-         SheetPlatform::SNES,
+         Platform::SNES,
          "snsTest",
          {entry({"7417-87AD", "C2B7-3914"}, "Infinite lives", {{"D0C3-4F6D"}})},
          "\\par \\fs16 1.) 7417-87AD + C2B7-3914 OR D0C3-4F6D\r\n"
          "\\par Infinite lives\r\n"
          "\\par }\r\n"},
         {"note between entries",
-         SheetPlatform::NES,
+         Platform::NES,
          "nesTest",
          {entry({"PASIOALE"}, "Infinite lives"), Note{"Use only one"}, entry({"GZKOSPVG"}, "Mega jump")},
          "\\par \\fs16 1.) PASIOALE\r\n"
@@ -114,7 +115,7 @@ TEST(SheetWriterTest, WritesCodeListsInCanonicalForm) {
          "\\par Mega jump\r\n"
          "\\par }\r\n"},
         {"note first: 8 pt from the note on",
-         SheetPlatform::NES,
+         Platform::NES,
          "nesTest",
          {Note{"Try the other code"}, entry({"PASIOALE"}, "Infinite lives")},
          "\\par \\pard\\fi-360\\li720\\tx720\\f1\\fs16\\'b7\\tab\\f0 Try the other code\r\n"
@@ -123,13 +124,13 @@ TEST(SheetWriterTest, WritesCodeListsInCanonicalForm) {
          "\\par Infinite lives\r\n"
          "\\par }\r\n"},
         {"only a note",
-         SheetPlatform::NES,
+         Platform::NES,
          "nesTest",
          {Note{"No codes are known"}},
          "\\par \\pard\\fi-360\\li720\\tx720\\f1\\fs16\\'b7\\tab\\f0 No codes are known\r\n"
          "\\par }\r\n"},
         {"note last",
-         SheetPlatform::SNES,
+         Platform::SNES,
          "snsTest",
          {entry({"7417-87AD"}, "Infinite lives"), Note{"Ends here"}},
          "\\par \\fs16 1.) 7417-87AD\r\n"
@@ -138,7 +139,7 @@ TEST(SheetWriterTest, WritesCodeListsInCanonicalForm) {
          "\\par \\pard\\fi-360\\li720\\tx720\\f1\\'b7\\tab\\f0 Ends here\r\n"
          "\\par }\r\n"},
         {"headings: numbering runs on",
-         SheetPlatform::NES,
+         Platform::NES,
          "nesTest",
          {Heading{"Level 1"}, entry({"PASIOALE"}, "Infinite lives"), Heading{"Level 2"},
           entry({"GZKOSPVG"}, "Mega jump")},
@@ -151,7 +152,7 @@ TEST(SheetWriterTest, WritesCodeListsInCanonicalForm) {
          "\\par Mega jump\r\n"
          "\\par }\r\n"},
         {"compilation: numbering restarts per game",
-         SheetPlatform::NES,
+         Platform::NES,
          "nesQuattroAdv",
          {Heading{"Boomerang Kid"}, entry({"PASIOALE"}, "Infinite lives"), entry({"PASIOALA"}, "More lives"),
           Heading{"Super Robin Hood"}, entry({"GZKOSPVG"}, "Mega jump")},
@@ -170,7 +171,7 @@ TEST(SheetWriterTest, WritesCodeListsInCanonicalForm) {
     for (const ListCase& c : cases) {
         SheetData data = sheet(c.key, c.items);
         std::string info = infoLine(data.info, c.platform);
-        if (c.platform == SheetPlatform::SNES) {
+        if (c.platform == Platform::SNES) {
             data.info->publisher = "Enix";
             info = infoLine(data.info, c.platform);
         }
@@ -205,7 +206,7 @@ TEST(SheetWriterTest, EscapesSpecialAndNonAsciiCharacters) {
 TEST(SheetWriterTest, EscapesEveryTextOfTheSheetAndReportsWhere) {
     SheetData data = sheet("nesTest", {Note{"Use {both}"}, entry({"PASIOALE"}, "Back\\slash \xE2\x9C\x93")});
     data.title = "Caf\xC3\xA9";
-    const WrittenSheet written = writeSheet(data, SheetPlatform::NES);
+    const WrittenSheet written = writeSheet(data, Platform::NES);
     EXPECT_NE(written.rtf.find("\\fs20 Caf\\'e9\r\n"), std::string::npos);
     EXPECT_NE(written.rtf.find("\\f0 Use \\{both\\}\r\n"), std::string::npos);
     EXPECT_NE(written.rtf.find("\\par Back\\\\slash ?\r\n"), std::string::npos);
@@ -220,7 +221,7 @@ TEST(SheetDataTest, LoadsEveryKindOfItem) {
                  {"codes": ["AAAAAA", "GGGGGG"], "or": [["PPPPPP"]], "description": "d"}],
        "source": "s"},
       {"key": "nesB", "title": "B", "info": null, "items": [{"note": "none"}], "source": "s"}])",
-                                      SheetPlatform::NES);
+                                      Platform::NES);
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[0].info->cartSize, "40KB");
     ASSERT_EQ(sheets[0].items.size(), 3u);
@@ -236,25 +237,25 @@ TEST(SheetDataTest, LoadsEveryKindOfItem) {
 TEST(SheetDataTest, RejectsMalformedEntriesNamingWhere) {
     struct Case {
         const char* json;
-        SheetPlatform platform;
+        Platform platform;
         const char* message;
     };
     const Case cases[] = {
-        {R"([{"key": "snsA", "title": "A", "info": null, "items": []}])", SheetPlatform::NES,
+        {R"([{"key": "snsA", "title": "A", "info": null, "items": []}])", Platform::NES,
          "snsA: key does not begin with \"nes\""},
         {R"([{"key": "nesA", "title": "A", "info": null, "items": [{"codes": [], "description": "d"}]}])",
-         SheetPlatform::NES, "nesA: item 1: \"codes\" must be a non-empty array"},
-        {R"([{"key": "nesA", "title": "A", "info": null, "items": [{"codes": ["AAAAAA"]}]}])", SheetPlatform::NES,
+         Platform::NES, "nesA: item 1: \"codes\" must be a non-empty array"},
+        {R"([{"key": "nesA", "title": "A", "info": null, "items": [{"codes": ["AAAAAA"]}]}])", Platform::NES,
          "nesA: item 1: missing \"description\""},
         {R"([{"key": "nesA", "title": "A", "info": null, "items": [{"note": "n", "codes": ["AAAAAA"]}]}])",
-         SheetPlatform::NES, "nesA: item 1: unexpected member \"codes\""},
+         Platform::NES, "nesA: item 1: unexpected member \"codes\""},
         {R"([{"key": "snsA", "title": "A", "info": {"year": "1993", "players": "1", "cartSize": "8MB"}, "items": []}])",
-         SheetPlatform::SNES, "snsA: missing \"publisher\""},
-        {R"([{"key": "nesA", "title": 5, "info": null, "items": []}])", SheetPlatform::NES,
+         Platform::SNES, "snsA: missing \"publisher\""},
+        {R"([{"key": "nesA", "title": 5, "info": null, "items": []}])", Platform::NES,
          "nesA: \"title\" must be a string, not a number"},
         {R"([{"key": "nesA", "title": "A", "info": null, "items": []},
              {"key": "nesA", "title": "A", "info": null, "items": []}])",
-         SheetPlatform::NES, "nesA: key repeated"},
+         Platform::NES, "nesA: key repeated"},
     };
     for (const Case& c : cases) {
         try {

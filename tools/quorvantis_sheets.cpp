@@ -11,9 +11,10 @@
 #include "catalogue/catalogue.h"
 #include "rtf/plain_text.h"
 #include "rtf/reader.h"
-#include "rtf/sheet_checker.h"
-#include "sheet_data.h"
-#include "sheet_writer.h"
+#include "sheets/sheet_checker.h"
+#include "sheets/sheet_data.h"
+#include "sheets/sheet_writer.h"
+#include "tools/code_commands.h"
 #ifdef QUORVANTIS_HAVE_INDEX_COMMAND
 #include "tools/index_command.h"
 #endif
@@ -24,7 +25,6 @@ namespace fs = std::filesystem;
 using quorvantis::Catalogue;
 using quorvantis::CatalogueEntry;
 using quorvantis::Platform;
-using quorvantis::rtf::SheetPlatform;
 
 constexpr const char* kUsage =
     "usage: quorvantis-sheets COMMAND [ARGS]\n"
@@ -33,18 +33,17 @@ constexpr const char* kUsage =
     "                                     into the document tree under ROOT\n"
     "  check (--all | KEY...)             check the compiled-in sheets\n"
     "  check-file FILE --platform nes|snes  check a sheet file\n"
-    "  text KEY                           print a compiled-in sheet as plain text\n";
+    "  text KEY                           print a compiled-in sheet as plain text\n"
+    "  decode, encode, export             Game Genie codes (quorvantis-sheets decode --help)\n";
 
 int usage() {
     std::cerr << kUsage;
     return 2;
 }
 
-SheetPlatform sheetPlatform(Platform p) { return p == Platform::NES ? SheetPlatform::NES : SheetPlatform::SNES; }
-
 // Prints the issues of one sheet; returns how many there were.
-std::size_t report(std::string_view name, std::string_view rtfText, SheetPlatform platform) {
-    const auto issues = quorvantis::rtf::checkSheet(quorvantis::rtf::parse(rtfText), platform);
+std::size_t report(std::string_view name, std::string_view rtfText, Platform platform) {
+    const auto issues = quorvantis::sheets::checkSheet(quorvantis::rtf::parse(rtfText), platform);
     for (const auto& issue : issues)
         std::cout << name << ": paragraph " << issue.paragraph << ": " << issue.message << '\n';
     return issues.size();
@@ -78,8 +77,7 @@ int write(const std::vector<std::string>& args) {
     std::map<std::string, std::pair<quorvantis::sheets::SheetData, Platform>> sheets;
     for (const Source& source : {Source{"nes.json", Platform::NES}, Source{"snes.json", Platform::SNES}}) {
         try {
-            for (auto& sheet :
-                 quorvantis::sheets::loadSheetFile(fs::path(data) / source.file, sheetPlatform(source.platform))) {
+            for (auto& sheet : quorvantis::sheets::loadSheetFile(fs::path(data) / source.file, source.platform)) {
                 std::string key = sheet.key;
                 sheets.emplace(std::move(key), std::make_pair(std::move(sheet), source.platform));
             }
@@ -112,7 +110,7 @@ int write(const std::vector<std::string>& args) {
     std::size_t written = 0, issues = 0;
     for (const auto& [key, sheet] : sheets) {
         const CatalogueEntry& entry = *catalogue.entryByKey(key);
-        const SheetPlatform platform = sheetPlatform(entry.platform);
+        const Platform platform = entry.platform;
         const auto result = quorvantis::sheets::writeSheet(sheet.first, platform);
         for (const std::string& warning : result.warnings) std::cerr << key << ": " << warning << '\n';
         issues += result.warnings.size() + report(key, result.rtf, platform);
@@ -153,7 +151,7 @@ int check(const std::vector<std::string>& args) {
     }
     std::size_t issues = 0, failing = 0;
     for (const CatalogueEntry* entry : entries) {
-        const std::size_t n = report(entry->key, entry->document, sheetPlatform(entry->platform));
+        const std::size_t n = report(entry->key, entry->document, entry->platform);
         issues += n;
         failing += n > 0;
     }
@@ -179,7 +177,7 @@ int checkFile(const std::vector<std::string>& args) {
         return 1;
     }
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::size_t issues = report(file, text, platform == "nes" ? SheetPlatform::NES : SheetPlatform::SNES);
+    const std::size_t issues = report(file, text, platform == "nes" ? Platform::NES : Platform::SNES);
     std::cout << file << ": " << (issues ? std::to_string(issues) + " issue(s)" : "conforms") << '\n';
     return issues ? 1 : 0;
 }
@@ -214,5 +212,6 @@ int main(int argc, char** argv) {
     if (command == "check") return check(args);
     if (command == "check-file") return checkFile(args);
     if (command == "text") return text(args);
+    if (quorvantis::isCodeCommand(command)) return quorvantis::runCodeCommand(command, args, std::cout, std::cerr);
     return usage();
 }

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sheet_data.h"
+#include "sheets/sheet_model.h"
 
 namespace quorvantis::sheets {
 
@@ -19,12 +19,12 @@ struct WrittenSheet {
     std::vector<std::string> warnings;
 };
 
-WrittenSheet writeSheet(const SheetData& sheet, SheetPlatform platform);
+WrittenSheet writeSheet(const SheetData& sheet, Platform platform);
 
 // "Year: 1985 | Players: 1 - 2 | Cart Size: 40KB" (NES),
 // "Publisher: Enix | Year: 1993 | Players: 1 | Cart Size: 12MB" (SNES),
 // "[Unknown]" when nothing is known.
-std::string infoLine(const std::optional<GameInfo>& info, SheetPlatform platform);
+std::string infoLine(const std::optional<GameInfo>& info, Platform platform);
 
 // The two compilation sheets number the entries of each group from 1.
 bool restartsNumberingPerGroup(std::string_view key);

@@ -1,4 +1,4 @@
-#include "sheet_writer.h"
+#include "sheets/sheet_writer.h"
 
 #include <algorithm>
 #include <array>
@@ -64,18 +64,6 @@ std::string codePoint(char32_t c) {
     return buf;
 }
 
-std::string joinCodes(const CodeEntry& entry, SheetPlatform platform) {
-    auto joinSet = [](const CodeSet& set) {
-        std::string s;
-        for (const std::string& code : set) s += (s.empty() ? "" : " + ") + code;
-        return s;
-    };
-    std::string line = joinSet(entry.codes);
-    for (const CodeSet& alternative : entry.alternatives)
-        line += std::string(rtf::alternativeSeparator(platform)) + joinSet(alternative);
-    return line;
-}
-
 }  // namespace
 
 std::string rtfText(std::string_view utf8, std::string_view where, std::vector<std::string>& warnings) {
@@ -112,17 +100,17 @@ std::string rtfText(std::string_view utf8, std::string_view where, std::vector<s
     return out;
 }
 
-std::string infoLine(const std::optional<GameInfo>& info, SheetPlatform platform) {
+std::string infoLine(const std::optional<GameInfo>& info, Platform platform) {
     if (!info) return "[Unknown]";
     std::string line;
-    if (platform == SheetPlatform::SNES) line = "Publisher: " + info->publisher + " | ";
+    if (platform == Platform::SNES) line = "Publisher: " + info->publisher + " | ";
     line += "Year: " + info->year + " | Players: " + info->players + " | Cart Size: " + info->cartSize;
     return line;
 }
 
 bool restartsNumberingPerGroup(std::string_view key) { return key == "nesQuattroAdv" || key == "nesQuattroArcade"; }
 
-WrittenSheet writeSheet(const SheetData& sheet, SheetPlatform platform) {
+WrittenSheet writeSheet(const SheetData& sheet, Platform platform) {
     WrittenSheet result;
     std::string& rtf = result.rtf;
     auto line = [&](std::string_view head, std::string_view text = {}) {
@@ -156,7 +144,7 @@ WrittenSheet writeSheet(const SheetData& sheet, SheetPlatform platform) {
         if (const auto* entry = std::get_if<CodeEntry>(&sheet.items[i])) {
             ++number;
             line(firstEntry ? "\\par \\fs16 " : "\\par ",
-                 std::to_string(number) + ".) " + text(joinCodes(*entry, platform), where + " codes"));
+                 std::to_string(number) + ".) " + text(codesText(*entry, platform), where + " codes"));
             line("\\par ", text(entry->description, where + " description"));
             if (!last) line("\\par ");
             firstEntry = false;

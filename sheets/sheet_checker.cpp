@@ -1,10 +1,18 @@
-#include "sheet_checker.h"
+#include "sheets/sheet_checker.h"
 
 #include <algorithm>
 #include <array>
 #include <span>
 
-namespace quorvantis::rtf {
+namespace quorvantis::sheets {
+
+using rtf::Alignment;
+using rtf::CharFormat;
+using rtf::Document;
+using rtf::Paragraph;
+using rtf::Problem;
+using rtf::Run;
+using rtf::Underline;
 
 namespace {
 
@@ -51,8 +59,8 @@ bool isBold(const Paragraph& p) {
 }
 
 // Whether the value of an info field is in sheet notation.
-bool isInfoValue(std::string_view name, std::string_view value, SheetPlatform platform) {
-    const bool nes = platform == SheetPlatform::NES;
+bool isInfoValue(std::string_view name, std::string_view value, Platform platform) {
+    const bool nes = platform == Platform::NES;
     if (name == "Publisher") return !isBlankText(value);
     if (name == "Year") return (value.size() == 4 && isDigits(value)) || value == (nes ? "19??" : "?");
     if (name == "Players") {
@@ -70,7 +78,7 @@ bool isInfoValue(std::string_view name, std::string_view value, SheetPlatform pl
 
 class Checker {
 public:
-    Checker(const Document& doc, SheetPlatform platform) : paragraphs_(doc.paragraphs), platform_(platform) {
+    Checker(const Document& doc, Platform platform) : paragraphs_(doc.paragraphs), platform_(platform) {
         for (const Problem& problem : doc.problems)
             issue(0, "RTF: " + problem.message + " (at byte " + std::to_string(problem.offset) + ")");
     }
@@ -93,7 +101,7 @@ public:
 
 private:
     const std::vector<Paragraph>& paragraphs_;
-    SheetPlatform platform_;
+    Platform platform_;
     std::size_t at_ = 0;  // 0-based index of the next paragraph
     std::vector<SheetIssue> issues_;
 
@@ -154,7 +162,7 @@ private:
         }
         static constexpr std::array<std::string_view, 3> kNes{"Year", "Players", "Cart Size"};
         static constexpr std::array<std::string_view, 4> kSnes{"Publisher", "Year", "Players", "Cart Size"};
-        const std::span<const std::string_view> names = platform_ == SheetPlatform::NES
+        const std::span<const std::string_view> names = platform_ == Platform::NES
                                                             ? std::span<const std::string_view>(kNes)
                                                             : std::span<const std::string_view>(kSnes);
         std::string expected;
@@ -254,7 +262,7 @@ private:
             for (std::string_view code : split(set, " + "))
                 if (!isCode(code, platform_))
                     issueAt(index, "code " + inQuotes(code) +
-                                       (platform_ == SheetPlatform::NES
+                                       (platform_ == Platform::NES
                                             ? " is not in NES notation (6 or 8 letters of AEGIKLNOPSTUVXYZ)"
                                             : " is not in SNES notation (XXXX-XXXX in upper-case hexadecimal)"));
     }
@@ -262,8 +270,8 @@ private:
 
 }  // namespace
 
-bool isCode(std::string_view code, SheetPlatform platform) {
-    if (platform == SheetPlatform::NES)
+bool isCode(std::string_view code, Platform platform) {
+    if (platform == Platform::NES)
         return (code.size() == 6 || code.size() == 8) && code.find_first_not_of(kNesLetters) == std::string_view::npos;
     if (code.size() != 9 || code[4] != '-') return false;
     for (std::size_t i = 0; i < code.size(); ++i)
@@ -271,12 +279,10 @@ bool isCode(std::string_view code, SheetPlatform platform) {
     return true;
 }
 
-std::string_view alternativeSeparator(SheetPlatform platform) {
-    return platform == SheetPlatform::NES ? " -OR- " : " OR ";
-}
+std::string_view alternativeSeparator(Platform platform) { return platform == Platform::NES ? " -OR- " : " OR "; }
 
-std::vector<SheetIssue> checkSheet(const Document& document, SheetPlatform platform) {
+std::vector<SheetIssue> checkSheet(const Document& document, Platform platform) {
     return Checker(document, platform).run();
 }
 
-}  // namespace quorvantis::rtf
+}  // namespace quorvantis::sheets

@@ -1,11 +1,11 @@
-#include "sheet_data.h"
+#include "sheets/sheet_data.h"
 
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
 #include <set>
 
-#include "json.h"
+#include "sheets/json.h"
 
 namespace quorvantis::sheets {
 
@@ -65,10 +65,10 @@ private:
     std::string where_;
 };
 
-GameInfo readInfo(const Value& v, SheetPlatform platform, const Context& ctx) {
+GameInfo readInfo(const Value& v, Platform platform, const Context& ctx) {
     if (!v.isObject()) ctx.fail("\"info\" must be an object or null");
     GameInfo info;
-    if (platform == SheetPlatform::SNES) {
+    if (platform == Platform::SNES) {
         ctx.onlyMembers(v, {"publisher", "year", "players", "cartSize"});
         info.publisher = ctx.stringMember(v, "publisher");
     } else {
@@ -102,13 +102,13 @@ SheetItem readItem(const Value& v, const Context& ctx) {
     return entry;
 }
 
-SheetData readSheet(const Value& v, SheetPlatform platform, std::size_t index) {
+SheetData readSheet(const Value& v, Platform platform, std::size_t index) {
     Context ctx("entry " + std::to_string(index + 1));
     if (!v.isObject()) ctx.fail("an entry must be an object");
     SheetData sheet;
     sheet.key = ctx.stringMember(v, "key");
     ctx = Context(sheet.key);
-    const std::string_view prefix = platform == SheetPlatform::NES ? "nes" : "sns";
+    const std::string_view prefix = platform == Platform::NES ? "nes" : "sns";
     if (!sheet.key.starts_with(prefix)) ctx.fail("key does not begin with " + inQuotes(prefix));
     ctx.onlyMembers(v, {"key", "title", "info", "items", "source"});
     sheet.title = ctx.stringMember(v, "title");
@@ -124,7 +124,7 @@ SheetData readSheet(const Value& v, SheetPlatform platform, std::size_t index) {
 
 }  // namespace
 
-std::vector<SheetData> loadSheetData(std::string_view jsonText, SheetPlatform platform) {
+std::vector<SheetData> loadSheetData(std::string_view jsonText, Platform platform) {
     const Value root = json::parse(jsonText);
     if (!root.isArray()) throw DataError("the data must be an array of entries");
     std::vector<SheetData> sheets;
@@ -136,7 +136,7 @@ std::vector<SheetData> loadSheetData(std::string_view jsonText, SheetPlatform pl
     return sheets;
 }
 
-std::vector<SheetData> loadSheetFile(const std::filesystem::path& file, SheetPlatform platform) {
+std::vector<SheetData> loadSheetFile(const std::filesystem::path& file, Platform platform) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw DataError(file.string() + ": cannot be read");
     const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};

@@ -8,11 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "document.h"
+#include "catalogue/catalogue.h"
+#include "rtf/document.h"
 
-namespace quorvantis::rtf {
-
-enum class SheetPlatform { NES, SNES };
+namespace quorvantis::sheets {
 
 struct SheetIssue {
     int paragraph = 0;  // 1-based; 0 for the document as a whole
@@ -23,14 +22,14 @@ struct SheetIssue {
 
 // Every place where the sheet departs from the structure, in document order,
 // after the reader's own problems. Empty for a conforming sheet.
-std::vector<SheetIssue> checkSheet(const Document& document, SheetPlatform platform);
+std::vector<SheetIssue> checkSheet(const rtf::Document& document, Platform platform);
 
 // Code notation of a platform: NES six or eight letters of AEGIKLNOPSTUVXYZ,
 // SNES "XXXX-XXXX" in upper-case hexadecimal.
-bool isCode(std::string_view code, SheetPlatform platform);
+bool isCode(std::string_view code, Platform platform);
 
 // The words between alternative code sets on an entry line: " -OR- " on NES
 // sheets, " OR " on SNES sheets.
-std::string_view alternativeSeparator(SheetPlatform platform);
+std::string_view alternativeSeparator(Platform platform);
 
-}  // namespace quorvantis::rtf
+}  // namespace quorvantis::sheets

@@ -1,4 +1,4 @@
-#include "json.h"
+#include "sheets/json.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,0 +1,155 @@
+// Reads a code sheet in the canonical form back into the structured model, and
+// keeps the compiled-in sheets read once for the life of the program.
+#include <algorithm>
+#include <charconv>
+
+#include "rtf/reader.h"
+#include "sheets/sheet_checker.h"
+#include "sheets/sheet_model.h"
+
+namespace quorvantis::sheets {
+
+namespace {
+
+constexpr std::string_view kBulletTab = "\xE2\x80\xA2\t";  // U+2022 and a tab, as the reader gives the bullet
+constexpr std::size_t kHeadParagraphs = 7;  // title to the blank after "Game Genie Codes:"
+constexpr std::size_t kInfoParagraph = 3;
+
+bool isBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
+
+std::vector<std::string_view> split(std::string_view s, std::string_view separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const std::size_t at = s.find(separator);
+        parts.push_back(s.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        s.remove_prefix(at + separator.size());
+    }
+}
+
+// A paragraph that begins with a number (after any spaces) is an entry line.
+bool looksLikeEntry(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    return first != std::string_view::npos && text[first] >= '0' && text[first] <= '9';
+}
+
+// The info line back into its fields; the checker reports a line that does
+// not have the platform's fields in order, and whatever fits is kept.
+std::optional<GameInfo> parseInfo(std::string_view line, Platform platform) {
+    if (line == "[Unknown]") return std::nullopt;
+    GameInfo info;
+    const std::pair<std::string_view, std::string*> fields[] = {{"Publisher: ", &info.publisher},
+                                                                {"Year: ", &info.year},
+                                                                {"Players: ", &info.players},
+                                                                {"Cart Size: ", &info.cartSize}};
+    for (std::string_view field : split(line, " | ")) {
+        for (const auto& [label, value] : fields) {
+            if (label == "Publisher: " && platform != Platform::SNES) continue;
+            if (field.starts_with(label)) {
+                *value = field.substr(label.size());
+                break;
+            }
+        }
+    }
+    return info;
+}
+
+// "12.) CODES" into its number and codes; the number is 0 when the line has none.
+CodeEntry parseEntryLine(std::string_view line, Platform platform) {
+    CodeEntry entry;
+    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    const char* end = line.data() + line.size();
+    const auto [next, error] = std::from_chars(line.data(), end, entry.number);
+    if (error != std::errc{}) entry.number = 0;
+    std::string_view codes = line.substr(static_cast<std::size_t>(next - line.data()));
+    if (codes.starts_with(".)")) codes.remove_prefix(2);
+    codes.remove_prefix(std::min(codes.find_first_not_of(' '), codes.size()));
+    bool first = true;
+    for (std::string_view set : split(codes, alternativeSeparator(platform))) {
+        CodeSet parts;
+        for (std::string_view code : split(set, " + ")) parts.emplace_back(code);
+        if (first)
+            entry.codes = std::move(parts);
+        else
+            entry.alternatives.push_back(std::move(parts));
+        first = false;
+    }
+    return entry;
+}
+
+}  // namespace
+
+std::string codesText(const CodeEntry& entry, Platform platform) {
+    const auto joinSet = [](const CodeSet& set) {
+        std::string s;
+        for (const std::string& code : set) s += (s.empty() ? "" : " + ") + code;
+        return s;
+    };
+    std::string line = joinSet(entry.codes);
+    for (const CodeSet& alternative : entry.alternatives)
+        line += std::string(alternativeSeparator(platform)) + joinSet(alternative);
+    return line;
+}
+
+ReadSheet readSheet(std::string_view rtf, Platform platform, std::string_view key) {
+    ReadSheet result;
+    result.data.key = key;
+    const rtf::Document document = rtf::parse(rtf);
+    for (const SheetIssue& issue : checkSheet(document, platform))
+        result.problems.push_back(issue.paragraph > 0
+                                      ? "paragraph " + std::to_string(issue.paragraph) + ": " + issue.message
+                                      : issue.message);
+
+    const std::vector<rtf::Paragraph>& paragraphs = document.paragraphs;
+    std::vector<std::string> texts;
+    texts.reserve(paragraphs.size());
+    for (const rtf::Paragraph& p : paragraphs) texts.push_back(p.text());
+
+    if (!texts.empty()) result.data.title = texts[0];
+    if (texts.size() > kInfoParagraph) result.data.info = parseInfo(texts[kInfoParagraph], platform);
+
+    std::vector<SheetItem>& items = result.data.items;
+    for (std::size_t i = kHeadParagraphs; i < texts.size(); ++i) {
+        const std::string& text = texts[i];
+        if (isBlank(text)) continue;  // the blank paragraphs between items
+        if (text.starts_with(kBulletTab)) {
+            items.emplace_back(Note{text.substr(kBulletTab.size())});
+        } else if (looksLikeEntry(text)) {
+            CodeEntry entry = parseEntryLine(text, platform);
+            entry.paragraph = static_cast<int>(i);
+            // The description is the next paragraph, whatever it begins with
+            // ("10 Power Points"); a blank one means there is none, which the
+            // checker reports.
+            if (i + 1 < texts.size() && !isBlank(texts[i + 1])) entry.description = texts[++i];
+            items.emplace_back(std::move(entry));
+        } else {
+            // A group heading; a line of other text is kept the same way and
+            // reported by the checker.
+            items.emplace_back(Heading{text});
+        }
+    }
+    return result;
+}
+
+std::span<const Sheet> compiledSheets() {
+    // Read on first use; a function-local static is initialised exactly once,
+    // also when several threads ask at the same time.
+    static const std::vector<Sheet> sheets = [] {
+        std::vector<Sheet> all;
+        const auto entries = Catalogue::instance().entries();
+        all.reserve(entries.size());
+        for (const CatalogueEntry& entry : entries)
+            all.push_back(Sheet{&entry, readSheet(entry.document, entry.platform, entry.key).data});
+        return all;
+    }();
+    return sheets;
+}
+
+const Sheet* compiledSheet(std::string_view key) {
+    const std::span<const Sheet> sheets = compiledSheets();
+    const auto it = std::lower_bound(sheets.begin(), sheets.end(), key,
+                                     [](const Sheet& sheet, std::string_view k) { return sheet.entry->key < k; });
+    return it != sheets.end() && it->entry->key == key ? &*it : nullptr;
+}
+
+}  // namespace quorvantis::sheets
