@@ -66,6 +66,8 @@ const WindowCase kWindows[] = {
     {"frmAbout", [] { return new info::frmAbout; }},
 };
 
+void PrintTo(const WindowCase& window, std::ostream* out) { *out << window.label; }
+
 class EveryWindow : public ::testing::TestWithParam<WindowCase> {};
 
 TEST_P(EveryWindow, NamesEveryControlInWordsAndNeverByItsObjectName) {
