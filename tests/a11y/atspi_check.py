@@ -47,7 +47,8 @@ def fail(message):
 
 
 def wait_for(what, probe, deadline=DEADLINE):
-    """Polls probe() until it returns something true, and returns that."""
+    """Polls probe() until it returns something true, and returns that.
+    what: the awaited thing, or a function that says it at the deadline."""
     end = time.monotonic() + deadline
     last = None
     while True:
@@ -58,7 +59,8 @@ def wait_for(what, probe, deadline=DEADLINE):
         except Exception as error:  # objects come and go while windows open and close
             last = error
         if time.monotonic() > end:
-            fail(f"timed out waiting for {what}" + (f" (last error: {last})" if last else ""))
+            said = what() if callable(what) else what
+            fail(f"timed out waiting for {said}" + (f" (last error: {last})" if last else ""))
         time.sleep(0.05)
         # Deliver the events that arrived meanwhile to their listeners.
         while GLib.MainContext.default().iteration(False):
@@ -209,7 +211,7 @@ def focus_is(name, role=None):
             return obj
         return None
 
-    return wait_for(f'the focus on "{name}"' + (f" ({role})" if role else "")
+    return wait_for(lambda: f'the focus on "{name}"' + (f" ({role})" if role else "")
                     + f", not on {describe_focus()}", probe)
 
 
@@ -229,10 +231,13 @@ def press_until_focus(key, name, attempts=8):
         if current.name == name:
             return current
         before = current.name
+
+        def moved_on():
+            now = focused_object()
+            return now if now is not None and now.name != before else None
+
         keys(key)
-        current = wait_for(f'{key} to move the focus on from "{before}"',
-                           lambda: (lambda now: now if now is not None and now.name != before else None)(
-                               focused_object()))
+        current = wait_for(f'{key} to move the focus on from "{before}"', moved_on)
     fail(f'{key} never brought the focus to "{name}"')
 
 
@@ -357,6 +362,16 @@ def open_sheet_from(games):
     window_gone("1942 [NES] - Quorvantis")
 
 
+def menu_open(title):
+    def probe():
+        main = top_window("Quorvantis", "frame")
+        bar = [c for c in children(main) if c.getRoleName() == "menu bar"][0]
+        return any(popup.getRoleName() == "popup menu" and popup.name == title and "showing" in states(popup)
+                   for item in children(bar) for popup in children(item))
+
+    wait_for(f"the {title} menu to open", probe)
+
+
 def open_from_stuff_menu(item, open_with):
     """Opens a Stuff menu item from the keyboard: Alt or F10, then arrows."""
     focus_x_window("Quorvantis")
@@ -368,11 +383,9 @@ def open_from_stuff_menu(item, open_with):
         keys("Down")
     else:
         keys("F10")
-        wait_for("the File menu to open", lambda: one(snapshot(top_window("Quorvantis", "frame")), "popup menu",
-                                                      "File").states & {"showing"})
+        menu_open("File")
         keys("Right")
-        wait_for("the Stuff menu to open", lambda: one(snapshot(top_window("Quorvantis", "frame")), "popup menu",
-                                                       "Stuff").states & {"showing"})
+        menu_open("Stuff")
     press_until_focus("Down", item)
     keys("Return")
 
