@@ -41,7 +41,7 @@ namespace tk = quorvantis::toolkit;
 
 // Names the program gives its controls; no listener may hear one.
 const QRegularExpression kIdentifier(
-    QStringLiteral("^(frm|lst|cmd|lbl|mnu)[A-Z_0-9]\\w*$|^(Label|Picture|Image|Line|Text|Command)\\d+$"
+    QStringLiteral("^(frm|lst|cmd|lbl|mnu|txt|cbo)[A-Z_0-9]\\w*$|^(Label|Picture|Image|Line|Text|Command)\\d+$"
                    "|^(rtb|clientArea|SheetWindow)$"));
 
 QAccessibleInterface* accessible(QObject* object) {

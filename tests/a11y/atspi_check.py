@@ -25,7 +25,7 @@ from gi.repository import GLib
 DEADLINE = 20  # seconds for any one awaited change
 # Names the program uses for its controls; none may reach a listener.
 IDENTIFIER = re.compile(
-    r"^(frm|lst|cmd|lbl|mnu)[A-Z_0-9]\w*$|^(Label|Picture|Image|Line|Text|Command)\d+$"
+    r"^(frm|lst|cmd|lbl|mnu|txt|cbo)[A-Z_0-9]\w*$|^(Label|Picture|Image|Line|Text|Command)\d+$"
     r"|^(rtb|clientArea|SheetWindow|frmSNESSPecs)$"
 )
 # Roles that a screen reader announces by name: each must have one.
