@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "ui/toolkit/accessibility.h"
@@ -66,10 +65,14 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry) : QWidget(nullptr), key_(e
     cmdPrint_->setFocus();
 }
 
-std::optional<QString> SheetWindow::print() {
-    std::optional<QString> failure = toolkit::printView(*rtb_, windowTitle());
-    if (failure) QMessageBox::warning(this, windowTitle(), QStringLiteral("Could not print: %1").arg(*failure));
-    return failure;
+toolkit::PrintJob* SheetWindow::print() {
+    auto* job = toolkit::PrintJob::start(*rtb_, windowTitle(), this);
+    connect(job, &toolkit::PrintJob::finished, this, [this](const QString& failure) {
+        if (!failure.isEmpty())
+            toolkit::showMessage(this, QStringLiteral("printFailureMessage"),
+                                 QStringLiteral("Could not print: %1").arg(failure));
+    });
+    return job;
 }
 
 bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {

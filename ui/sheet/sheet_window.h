@@ -15,8 +15,9 @@ class QPushButton;
 namespace quorvantis {
 
 namespace toolkit {
+class PrintJob;
 class RichTextView;
-}
+}  // namespace toolkit
 
 class SheetWindow : public QWidget {
     Q_OBJECT
@@ -31,10 +32,11 @@ public:
     QPushButton* printButton() const { return cmdPrint_; }
     QPushButton* closeButton() const { return cmdClose_; }
 
-    // The Print command: prints the selection, or the whole sheet, on the
-    // default printer. When that fails, says so in a message box and
-    // returns the cause.
-    std::optional<QString> print();
+    // The Print command: starts printing the selection, or the whole sheet,
+    // on the default printer and returns at once. When the job fails, a
+    // message over the window says why; a job still running when the window
+    // closes goes on without it, or stops if the printer does not have it yet.
+    toolkit::PrintJob* print();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
