@@ -14,6 +14,10 @@ if(TARGET quorvantis_sheet_window AND TARGET quorvantis_ui_test_main)
   target_link_libraries(sheet_window_tests PRIVATE quorvantis_sheet_window quorvantis_main_window quorvantis_ui_test_main)
   gtest_discover_tests(sheet_window_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 
+  add_executable(sheet_codes_window_tests "${CMAKE_CURRENT_LIST_DIR}/sheet_codes_window_test.cpp")
+  target_link_libraries(sheet_codes_window_tests PRIVATE quorvantis_sheet_window quorvantis_ui_test_main)
+  gtest_discover_tests(sheet_codes_window_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+
   # Prints for real on the CUPS queue QuorvantisPDF (scripts/cups-setup.sh),
   # chosen for these tests' processes through PRINTER, never made the
   # system's default; reads the PDFs that cups-pdf writes to ~/PDF. The probe
