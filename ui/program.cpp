@@ -15,7 +15,7 @@ namespace quorvantis {
 frmMain* startProgram() {
     QApplication::setApplicationName(QStringLiteral("Quorvantis"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVANTIS_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quorvantis"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.quorvantis.Quorvantis"));
     QApplication::setWindowIcon(toolkit::programIcon());
     toolkit::installFonts();
 
