@@ -15,6 +15,7 @@
 #include "sheets/sheet_data.h"
 #include "sheets/sheet_writer.h"
 #include "tools/code_commands.h"
+#include "tools/find_command.h"
 #ifdef QUORVANTIS_HAVE_INDEX_COMMAND
 #include "tools/index_command.h"
 #endif
@@ -213,5 +214,6 @@ int main(int argc, char** argv) {
     if (command == "check-file") return checkFile(args);
     if (command == "text") return text(args);
     if (quorvantis::isCodeCommand(command)) return quorvantis::runCodeCommand(command, args, std::cout, std::cerr);
+    if (command == "find") return quorvantis::runFindCommand(args, std::cout, std::cerr);
     return usage();
 }
