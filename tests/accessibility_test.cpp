@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "ui/find/find_window.h"
 #include "ui/info/frm_about.h"
 #include "ui/info/specs_windows.h"
 #include "ui/main/frm_main.h"
@@ -64,6 +65,7 @@ const WindowCase kWindows[] = {
     {"frmNESSpecs", [] { return new info::frmNESSpecs; }},
     {"frmSNESSPecs", [] { return new info::frmSNESSPecs; }},
     {"frmAbout", [] { return new info::frmAbout; }},
+    {"frmFind", [] { return new quorvantis::find::FindWindow(nullptr); }},
 };
 
 void PrintTo(const WindowCase& window, std::ostream* out) { *out << window.label; }
@@ -89,9 +91,11 @@ TEST_P(EveryWindow, NamesEveryControlInWordsAndNeverByItsObjectName) {
         EXPECT_NE(name, id);
         EXPECT_FALSE(kIdentifier.match(name).hasMatch());
         EXPECT_FALSE(kIdentifier.match(spokenDescription(widget)).hasMatch());
-        // Only rules and bare containers may go unnamed: a listener never
-        // stops on them.
-        if (r != QAccessible::Separator && r != QAccessible::Client) EXPECT_FALSE(name.trimmed().isEmpty());
+        // Only rules, bare containers and labels that show nothing yet may
+        // go unnamed: a listener never stops on them.
+        auto* label = qobject_cast<QLabel*>(widget);
+        const bool blank = label && label->text().isEmpty() && label->pixmap().isNull();
+        if (r != QAccessible::Separator && r != QAccessible::Client && !blank) EXPECT_FALSE(name.trimmed().isEmpty());
     }
     EXPECT_GT(named, 2);
 }

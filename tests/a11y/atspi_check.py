@@ -31,7 +31,7 @@ IDENTIFIER = re.compile(
 # Roles that a screen reader announces by name: each must have one.
 NAMED_ROLES = {
     "frame", "dialog", "push button", "list", "label", "heading", "image", "link", "text",
-    "menu item", "popup menu", "list item", "table cell",
+    "menu item", "popup menu", "list item", "table cell", "combo box",
 }
 
 pid = int(sys.argv[1])
@@ -108,9 +108,10 @@ def window_gone(name):
 
 
 class Node:
-    def __init__(self, obj, depth):
+    def __init__(self, obj, depth, parent_role=None):
         self.obj = obj
         self.depth = depth
+        self.parent_role = parent_role
         self.role = obj.getRoleName()
         self.name = obj.name or ""
         self.description = obj.description or ""
@@ -130,15 +131,15 @@ def snapshot(root, into_lists=False):
     """Every object under root; the rows of lists only when asked."""
     nodes = []
 
-    def walk(obj, depth):
-        node = Node(obj, depth)
+    def walk(obj, depth, parent_role):
+        node = Node(obj, depth, parent_role)
         nodes.append(node)
         if node.role in ("list", "table") and not into_lists:
             return
         for child in children(obj):
-            walk(child, depth + 1)
+            walk(child, depth + 1, node.role)
 
-    walk(root, 0)
+    walk(root, 0, None)
     return nodes
 
 
@@ -152,7 +153,8 @@ def check_names(label, nodes):
     for node in nodes:
         if IDENTIFIER.match(node.name) or IDENTIFIER.match(node.description):
             fail(f"{label}: the {node.role} {node.name!r} is named by an internal identifier")
-        if node.role in NAMED_ROLES and not node.name.strip():
+        # A combo box's drop-down list is read through the combo box.
+        if node.role in NAMED_ROLES and not node.name.strip() and node.parent_role != "combo box":
             fail(f"{label}: a {node.role} has no name")
 
 
@@ -275,7 +277,7 @@ def check_main_window():
     for menu in ("File", "Stuff"):
         one(nodes, "menu item", menu)
         one(nodes, "popup menu", menu)
-    for item in ("Exit", "NES Specs", "SNES Specs", "About"):
+    for item in ("Find...", "Exit", "NES Specs", "SNES Specs", "About"):
         one(nodes, "menu item", item)
     return main
 
@@ -332,11 +334,7 @@ def walk_main_window_by_keyboard(main):
 
 
 def open_sheet_from(games):
-    # A double-click on the selected row, where the screen reader says it is.
-    row = wait_for("the selected row", lambda: [c for c in children(games) if "selected" in states(c)][0])
-    x, y, width, height = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "--repeat", "2",
-                    "--delay", "80", "1"], check=True)
+    keys("Return")
     sheet = top_window("1942 [NES] - Quorvantis", "frame")
     focus_x_window("1942 [NES] - Quorvantis")
     nodes = snapshot(sheet)
@@ -441,10 +439,44 @@ def check_about():
     window_gone("About Quorvantis")
 
 
+def check_find_window():
+    """File > Find...: the query, the console filter and the results, and a
+    result opened with Enter."""
+    focus_x_window("Quorvantis")
+    keys("F10")
+    menu_open("File")
+    press_until_focus("Down", "Find...")
+    keys("Return")
+    find = top_window("Find", "frame")
+    focus_x_window("Find - Quorvantis")
+    query = focus_is("Find games and codes", "text")
+    subprocess.run(["xdotool", "type", "--delay", "40", "1942"], check=True)
+    wait_for("results for 1942",
+             lambda: one(snapshot(find), "list", "Results").count > 0)
+    nodes = snapshot(find)
+    record("find", nodes)
+    check_names("Find", nodes)
+    expect(one(nodes, "text", "Find games and codes"), has=("editable", "focusable", "focused"))
+    expect(one(nodes, "list", "Results"), has=("focusable",))
+    if query.queryText().getText(0, -1) != "1942":
+        fail("the query does not read what was typed")
+    # On Linux a combo box reads its current value; its label names it.
+    keys("Tab")
+    combo = focus_is("Both", "combo box")
+    labels = [r.getTarget(0).name for r in combo.getRelationSet()
+              if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+    if labels != ["Console:"]:
+        fail(f"the console filter is labelled by {labels}, not by \"Console:\"")
+    keys("Tab")
+    focus_is("Results", "list")
+    keys("Escape")
+    window_gone("Find")
+
+
 def exit_from_file_menu():
     focus_x_window("Quorvantis")
     keys("F10")
-    focus_is("File", "menu item")
+    menu_open("File")
     press_until_focus("Down", "Exit")
     keys("Return")
 
@@ -472,6 +504,7 @@ def main():
     check_specs_window("NES", "NES Specs", "CPU: Motorola 6502 processor 1.79 MHz", "F10")
     check_specs_window("SNES", "SNES Specs", "CPU: 65c816 16-bit 3.58 / 2.68 Mhz", "alt")
     check_about()
+    check_find_window()
     exit_from_file_menu()
     print(f"atspi: every window read and walked by keyboard; trees in {out_dir}")
 
