@@ -189,7 +189,7 @@ public:
 TEST(Window, BaseNamesTheWindowAndGivesItTheIconAndTheWindowFont) {
     CountingWindow window({});
     EXPECT_EQ(window.objectName(), "frmCounting");
-    EXPECT_EQ(window.accessibleName(), "frmCounting");
+    EXPECT_TRUE(window.accessibleName().isEmpty());  // listeners hear the caption
     EXPECT_EQ(window.windowTitle(), "Test window");
     EXPECT_EQ(window.clientArea(), &window);
     EXPECT_EQ(window.menuBar(), nullptr);
@@ -241,7 +241,7 @@ protected:
 
 TEST_F(ListBoxTest, KeepsTheGivenOrderAndStartsWithoutSelection) {
     EXPECT_EQ(list_->objectName(), "lstTest");
-    EXPECT_EQ(list_->accessibleName(), "lstTest");
+    EXPECT_TRUE(list_->accessibleName().isEmpty()) << "the object name is not for listeners";
     EXPECT_EQ(list_->selectionMode(), QAbstractItemView::SingleSelection);
     ASSERT_EQ(list_->count(), 3);
     EXPECT_EQ(list_->itemText(0), "Zelda ");

@@ -25,6 +25,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Names, descriptions and roles for screen readers.
+    void describeControls(QWidget* client);
+
     QPushButton* cmdClose_ = nullptr;
 };
 

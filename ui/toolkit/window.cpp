@@ -12,6 +12,7 @@
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/twips.h"
 
 namespace quorvantis::toolkit {
@@ -27,6 +28,7 @@ Qt::WindowFlags windowFlags(bool minimizeButton, bool maximizeButton) {
 QWidget* setUpWindow(QWidget& window, const WindowSpec& windowSpec, QMenuBar* menuBar) {
     window.setWindowFlags(windowFlags(windowSpec.minimizeButton, windowSpec.maximizeButton));
     window.setWindowTitle(windowSpec.caption);
+    setAccessibleRole(&window, AccessibleRole::Window);
     const QSize clientSize = twipsSize(windowSpec.clientWidth, windowSpec.clientHeight);
     const bool fixed = windowSpec.frame == Frame::FixedSingle;
 
