@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -41,7 +42,32 @@ public:
     QStringList texts;
 };
 
+namespace {
+
+// Assistive tools read every list, hidden or not: once one is listening,
+// every list box gets its rows.
+class AttachRowsForAssistiveTools : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override {
+        if (!active) return;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (ListBox* list : window->findChildren<ListBox*>()) list->attachRows();
+    }
+};
+
+void watchForAssistiveTools() {
+    static AttachRowsForAssistiveTools* observer = [] {
+        auto* o = new AttachRowsForAssistiveTools;
+        QAccessible::installActivationObserver(o);
+        return o;
+    }();
+    (void)observer;
+}
+
+}  // namespace
+
 ListBox::ListBox(QWidget* parent) : QListView(parent), rows_(new Rows(this)) {
+    watchForAssistiveTools();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
