@@ -1,7 +1,9 @@
 // Times whole windows in fresh processes, and measures memory.
 //
-//   window_harness startup [RUNS]   start-up of frmMain against a bare Qt window,
-//                                   each in a fresh process, RUNS times each
+//   window_harness startup [RUNS]   start-up of frmMain against a bare Qt window
+//                                   and against one with a single label (the
+//                                   floor of any window that shows text), each
+//                                   in a fresh process, RUNS times each
 //   window_harness memory           peak resident size after start-up, and growth
 //                                   while all sheets open and close three times
 //
@@ -129,8 +131,9 @@ int startup(const char* self, int runs) {
     std::printf("startup: the same with one label of text, median %7.1f ms (%.2f x)\n", median(text),
                 median(text) / median(bare));
     std::printf("startup: frmMain shown with its lists, median   %8.1f ms\n", median(main));
-    std::printf("startup: ratio frmMain / bare window             %8.2f x   (target <= 1.30)\n",
-                median(main) / median(bare));
+    std::printf("startup: ratio frmMain / bare window             %8.2f x\n", median(main) / median(bare));
+    std::printf("startup: ratio frmMain / one-label window        %8.2f x   (target <= 1.05)\n",
+                median(main) / median(text));
     std::printf("memory: peak resident size after start-up        %8.1f MiB (target < 40)\n", median(peak) / 1024);
     return 0;
 }
@@ -166,7 +169,7 @@ int memory(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc >= 4 && std::strcmp(argv[1], "child") == 0) return child(argv[2], std::atoll(argv[3]), argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "startup") == 0)
-        return startup("/proc/self/exe", argc >= 3 ? std::atoi(argv[2]) : 15);
+        return startup("/proc/self/exe", argc >= 3 ? std::atoi(argv[2]) : 21);
     if (argc == 2 && std::strcmp(argv[1], "memory") == 0) return memory(argc, argv);
     std::fprintf(stderr, "usage: window_harness startup [RUNS] | memory\n");
     return 2;

@@ -195,21 +195,22 @@ TEST_F(MainWindowTest, ListsAreFilledInStoredOrderWithNothingSelected) {
             ASSERT_NE(list, nullptr);
             EXPECT_EQ(window_->list(p, LetterGroup(n)), list);
             EXPECT_EQ(list->geometry(), kListRect);
-            EXPECT_FALSE(list->isSortingEnabled());
             EXPECT_EQ(list->currentRow(), -1);
-            EXPECT_TRUE(list->selectedItems().isEmpty());
+            EXPECT_EQ(list->selectedPosition(), -1);
             const auto rows = catalogue.rowsOf(p, LetterGroup(n));
             ASSERT_EQ(list->count(), int(rows.size())) << listName(p, n).toStdString();
             for (int i = 0; i < list->count(); ++i)
-                EXPECT_EQ(list->item(i)->text().toStdString(), std::string(rows[i].listText));
+                EXPECT_EQ(list->itemText(i).toStdString(), std::string(rows[i].listText));
         }
     }
     auto* nesNum = control<ListBox>("lst1Num");
     const QStringList expected{"1942", "1943", "3D Battles of Worldrunner, The", "720 Degrees", "8 Eyes"};
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(nesNum->item(i)->text(), expected[i]);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(nesNum->itemText(i), expected[i]);
     auto* nesG = control<ListBox>("lstG");
-    EXPECT_FALSE(nesG->findItems(QStringLiteral("G.I. Joe "), Qt::MatchExactly).isEmpty());
-    EXPECT_EQ(control<ListBox>("lst_snes1Num")->item(0)->text(), "7th Saga, The");
+    bool trailingSpaceKept = false;
+    for (int i = 0; i < nesG->count(); ++i) trailingSpaceKept |= nesG->itemText(i) == QStringLiteral("G.I. Joe ");
+    EXPECT_TRUE(trailingSpaceKept);
+    EXPECT_EQ(control<ListBox>("lst_snes1Num")->itemText(0), "7th Saga, The");
     EXPECT_EQ(control<ListBox>("lst_snesS")->count(), 61);
 }
 
@@ -282,12 +283,12 @@ TEST_F(MainWindowTest, AListKeepsItsSelectionAndScrollPositionWhileHidden) {
     const int scrolled = nesB->verticalScrollBar()->value();
     ASSERT_GT(scrolled, 0);
     const int row = nesB->count() - 2;
-    QTest::mouseClick(nesB->viewport(), Qt::LeftButton, {}, nesB->visualItemRect(nesB->item(row)).center());
+    QTest::mouseClick(nesB->viewport(), Qt::LeftButton, {}, nesB->visualRect(nesB->rowIndex(row)).center());
     ASSERT_EQ(nesB->selectedPosition(), row);
 
     click("cmd_snesB");
     EXPECT_EQ(frontAt(kListRect.center()), snesB);
-    QTest::mouseClick(snesB->viewport(), Qt::LeftButton, {}, snesB->visualItemRect(snesB->item(1)).center());
+    QTest::mouseClick(snesB->viewport(), Qt::LeftButton, {}, snesB->visualRect(snesB->rowIndex(1)).center());
     EXPECT_EQ(snesB->selectedPosition(), 1);
     EXPECT_EQ(nesB->selectedPosition(), row);
 
@@ -410,12 +411,12 @@ TEST_F(MainWindowTest, DoubleClickReportsTheListAndItsSelectedPosition) {
     click("cmd1Num");
     const QPoint below(40, nesNum->viewport()->height() - 10);
     QTest::mouseDClick(nesNum->viewport(), Qt::LeftButton, {}, below);
-    QTest::mouseDClick(nesNum->viewport(), Qt::LeftButton, {}, nesNum->visualItemRect(nesNum->item(2)).center());
+    QTest::mouseDClick(nesNum->viewport(), Qt::LeftButton, {}, nesNum->visualRect(nesNum->rowIndex(2)).center());
     QTest::mouseDClick(nesNum->viewport(), Qt::LeftButton, {}, below);
 
     auto* snesZ = control<ListBox>("lst_snesZ");
     click("cmd_snesZ");
-    QTest::mouseDClick(snesZ->viewport(), Qt::LeftButton, {}, snesZ->visualItemRect(snesZ->item(0)).center());
+    QTest::mouseDClick(snesZ->viewport(), Qt::LeftButton, {}, snesZ->visualRect(snesZ->rowIndex(0)).center());
 
     const std::vector<std::tuple<Platform, int, int>> expected{
         {Platform::NES, 0, -1}, {Platform::NES, 0, 2}, {Platform::NES, 0, 2}, {Platform::SNES, 26, 0}};
@@ -427,7 +428,7 @@ TEST_F(MainWindowTest, SingleClicksOnRowsRaiseNoHook) {
     QObject::connect(window_, &frmMain::rowActivated, [&] { ++heard; });
     auto* nesA = control<ListBox>("lstA");
     click("cmdA");
-    QTest::mouseClick(nesA->viewport(), Qt::LeftButton, {}, nesA->visualItemRect(nesA->item(0)).center());
+    QTest::mouseClick(nesA->viewport(), Qt::LeftButton, {}, nesA->visualRect(nesA->rowIndex(0)).center());
     EXPECT_EQ(heard, 0);
     EXPECT_EQ(control<QLabel>("lblQuorvantis")->text(), "NES > A");
 }

@@ -221,7 +221,7 @@ protected:
     void doubleClick(Platform p, const char* caption, int row) {
         auto* lst = list(p, caption);
         const QPoint at =
-            row >= 0 ? lst->visualItemRect(lst->item(row)).center() : QPoint(40, lst->viewport()->height() - 10);
+            row >= 0 ? lst->visualRect(lst->rowIndex(row)).center() : QPoint(40, lst->viewport()->height() - 10);
         QTest::mouseDClick(lst->viewport(), Qt::LeftButton, {}, at);
     }
 

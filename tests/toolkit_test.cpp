@@ -12,7 +12,10 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
@@ -168,6 +171,57 @@ TEST(Window, OuterPositionFollowsAMove) {
     EXPECT_EQ(window.frameGeometry().topLeft(), QPoint(123, 77));
 }
 
+// A window on the common base, with two buttons that count their presses.
+class CountingWindow : public tk::Window {
+public:
+    explicit CountingWindow(const Options& options)
+        : tk::Window(QStringLiteral("frmCounting"), windowSpec(3000, 1500, tk::Frame::FixedSingle), options) {
+        for (int i = 0; i < 2; ++i) {
+            buttons[i] = tk::makeButton(clientArea(), QStringLiteral("cmd%1").arg(i), QRect(10 + 60 * i, 10, 50, 25),
+                                        QStringLiteral("Press"), tk::windowFont());
+            connect(buttons[i], &QPushButton::clicked, this, [this, i] { ++presses[i]; });
+        }
+    }
+    QPushButton* buttons[2] = {};
+    int presses[2] = {};
+};
+
+TEST(Window, BaseNamesTheWindowAndGivesItTheIconAndTheWindowFont) {
+    CountingWindow window({});
+    EXPECT_EQ(window.objectName(), "frmCounting");
+    EXPECT_TRUE(window.accessibleName().isEmpty());  // listeners hear the caption
+    EXPECT_EQ(window.windowTitle(), "Test window");
+    EXPECT_EQ(window.clientArea(), &window);
+    EXPECT_EQ(window.menuBar(), nullptr);
+    EXPECT_EQ(window.size(), QSize(200, 100));
+    EXPECT_EQ(window.windowIcon().cacheKey(), tk::programIcon().cacheKey());
+    EXPECT_EQ(window.font(), tk::windowFont());
+
+    CountingWindow withBar({.menuBar = true});
+    ASSERT_NE(withBar.menuBar(), nullptr);
+    EXPECT_NE(withBar.clientArea(), &withBar);
+    EXPECT_EQ(withBar.clientArea()->size(), QSize(200, 100));
+}
+
+TEST(Window, EnterPressesTheButtonThatGetsItAndOnlyThatOne) {
+    for (bool enterPresses : {true, false}) {
+        CountingWindow window({.enterPressesFocusedButton = enterPresses});
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const int pressed = enterPresses ? 1 : 0;
+        QTest::keyClick(window.buttons[1], Qt::Key_Return);
+        QTest::keyClick(window.buttons[1], Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(window.presses[1], 2 * pressed) << enterPresses;
+        EXPECT_EQ(window.presses[0], 0);
+        QTest::keyClick(window.buttons[0], Qt::Key_Return, Qt::ControlModifier);  // a chord is not Enter
+        QTest::keyClick(window.buttons[0], Qt::Key_Space);  // Space presses in any case
+        EXPECT_EQ(window.presses[0], 1);
+        window.buttons[0]->setEnabled(false);
+        QTest::keyClick(window.buttons[0], Qt::Key_Return);
+        EXPECT_EQ(window.presses[0], 1);
+    }
+}
+
 class ListBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -178,7 +232,7 @@ protected:
         window_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
     }
-    QPoint rowCentre(int row) const { return list_->visualItemRect(list_->item(row)).center(); }
+    QPoint rowCentre(int row) const { return list_->visualRect(list_->rowIndex(row)).center(); }
     QPoint belowRows() const { return {20, list_->viewport()->height() - 5}; }
 
     QWidget window_;
@@ -188,20 +242,27 @@ protected:
 TEST_F(ListBoxTest, KeepsTheGivenOrderAndStartsWithoutSelection) {
     EXPECT_EQ(list_->objectName(), "lstTest");
     EXPECT_TRUE(list_->accessibleName().isEmpty()) << "the object name is not for listeners";
-    EXPECT_FALSE(list_->isSortingEnabled());
     EXPECT_EQ(list_->selectionMode(), QAbstractItemView::SingleSelection);
     ASSERT_EQ(list_->count(), 3);
-    EXPECT_EQ(list_->item(0)->text(), "Zelda ");
-    EXPECT_EQ(list_->item(1)->text(), "Adventure");
+    EXPECT_EQ(list_->itemText(0), "Zelda ");
+    EXPECT_EQ(list_->itemText(1), "Adventure");
+    EXPECT_EQ(list_->itemText(2), "Metroid");
+    EXPECT_EQ(list_->rowIndex(0).data().toString(), "Zelda ");
     EXPECT_EQ(list_->selectedPosition(), -1);
 }
 
 TEST_F(ListBoxTest, SelectedPositionIgnoresACurrentRowThatIsNotSelected) {
-    list_->selectionModel()->setCurrentIndex(list_->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    const QModelIndex second = list_->rowIndex(1);
+    list_->selectionModel()->setCurrentIndex(second, QItemSelectionModel::NoUpdate);
     EXPECT_EQ(list_->currentRow(), 1);
     EXPECT_EQ(list_->selectedPosition(), -1);
     QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, rowCentre(2));
     EXPECT_EQ(list_->selectedPosition(), 2);
+    list_->setCurrentRow(0);
+    EXPECT_EQ(list_->selectedPosition(), 0);
+    EXPECT_EQ(list_->currentRow(), 0);
+    list_->setCurrentRow(-1);
+    EXPECT_EQ(list_->selectedPosition(), -1);
 }
 
 TEST_F(ListBoxTest, TakingTheFocusSelectsNothingAndTheFirstArrowKeySelectsTheFirstRow) {
@@ -245,6 +306,42 @@ TEST_F(ListBoxTest, ShowsAVerticalScrollBarOnlyWhenRowsDoNotFit) {
     QApplication::processEvents();
     EXPECT_TRUE(list_->verticalScrollBar()->isVisible());
     EXPECT_FALSE(list_->horizontalScrollBar()->isVisible());
+}
+
+TEST(ListBox, RowsReachTheViewWhenTheListIsFirstRaisedFocusedKeyedOrClicked) {
+    struct Case {
+        const char* what;
+        std::function<void(tk::ListBox*)> use;
+        int selected;  // the selected position after the use
+    };
+    const std::vector<Case> cases{
+        {"raised", [](tk::ListBox* l) { tk::bringToFront(l); }, -1},
+        {"focused", [](tk::ListBox* l) { l->setFocus(Qt::TabFocusReason); }, -1},
+        {"arrow key", [](tk::ListBox* l) { QTest::keyClick(l, Qt::Key_Down); }, 0},
+        {"click", [](tk::ListBox* l) { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(20, 5)); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        window.resize(300, 200);
+        auto* list = tk::makeListBox(&window, QStringLiteral("lstTest"), QRect(0, 0, 200, 150), window.font());
+        list->addItems({QStringLiteral("Zelda "), QStringLiteral("Adventure")});
+        // In front of the list, as the logo lies in front of the main window's
+        // lists, and with the focus.
+        auto* cover = new QPushButton(&window);
+        cover->setGeometry(list->geometry());
+        cover->setFocus();
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        EXPECT_EQ(list->model(), nullptr);  // not used yet
+        c.use(list);
+        QApplication::processEvents();
+        ASSERT_NE(list->model(), nullptr);
+        EXPECT_EQ(list->model()->rowCount(), 2);
+        EXPECT_EQ(list->selectedPosition(), c.selected);
+        EXPECT_EQ(list->count(), 2);
+    }
 }
 
 TEST(Controls, BringToFrontKeepsTheOthersInOrder) {
@@ -387,6 +484,10 @@ TEST(Fonts, WindowFontIsMsSansSerifOfEightPointQuarterAndTheApplicationFont) {
 TEST(Artwork, LogoAndIconAreCompiledIn) {
     const QPixmap logo = tk::logoPicture();
     EXPECT_EQ(logo.size(), QSize(321, 246));
+    // The compiled-in bitmap has exactly the pixels of the artwork's GIF.
+    const QImage gif(QStringLiteral(QUORVANTIS_SOURCE_DIR "/resources/logo.gif"));
+    ASSERT_EQ(gif.size(), QSize(321, 246));
+    EXPECT_EQ(logo.toImage().convertToFormat(QImage::Format_RGB32), gif.convertToFormat(QImage::Format_RGB32));
     const QIcon icon = tk::programIcon();
     EXPECT_TRUE(icon.availableSizes().contains(QSize(48, 48)));
     EXPECT_FALSE(QApplication::windowIcon().isNull());

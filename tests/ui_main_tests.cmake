@@ -18,5 +18,13 @@ if(TARGET quorvantis_main_window)
     "${CMAKE_CURRENT_LIST_DIR}/main_window_test.cpp")
   set_target_properties(ui_main_tests PROPERTIES AUTOMOC ON)
   target_link_libraries(ui_main_tests PRIVATE quorvantis_main_window quorvantis_toolkit quorvantis_ui_test_main)
+  target_compile_definitions(ui_main_tests PRIVATE QUORVANTIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   gtest_discover_tests(ui_main_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+endif()
+
+# The program's own wiring, from startProgram() on.
+if(TARGET quorvantis_program)
+  add_executable(program_tests "${CMAKE_CURRENT_LIST_DIR}/program_test.cpp")
+  target_link_libraries(program_tests PRIVATE quorvantis_program quorvantis_ui_test_main Qt6::Test)
+  gtest_discover_tests(program_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()

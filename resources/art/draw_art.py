@@ -3,7 +3,8 @@
 
     python3 resources/art/draw_art.py resources/
 
-writes logo.gif (321 x 246, GIF89a, 256-colour global palette, one frame),
+writes logo.gif (321 x 246, GIF89a, 256-colour global palette, one frame)
+and the same picture as logo.bmp (8-bit, uncompressed; the program loads it),
 icon.png (48 x 48 RGBA) and icon-256.png (the icon enlarged for desktops)
 into the given folder, and for screens at twice the density the same
 drawings rendered twice as fine: logo@2x.png (642 x 492 RGBA) and
@@ -672,6 +673,26 @@ def write_gif(path, w, h, palette, indices):
         f.write(data)
 
 
+def write_bmp(path, w, h, palette, indices):
+    """The same picture as an uncompressed 8-bit bitmap, which the program
+    loads at start-up faster than it decodes the GIF."""
+    assert len(palette) == 256 and len(indices) == w * h
+    stride = (w + 3) & ~3
+    pixels = bytearray()
+    for y in range(h - 1, -1, -1):  # bottom row first
+        pixels += bytes(indices[y * w:(y + 1) * w])
+        pixels += bytes(stride - w)
+    offset = 14 + 40 + 4 * 256
+    data = bytearray(b"BM")
+    data += struct.pack("<IHHI", offset + len(pixels), 0, 0, offset)
+    data += struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 0, len(pixels), 2835, 2835, 256, 0)
+    for r, g, b in palette:
+        data += bytes((b, g, r, 0))
+    data += pixels
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 # ---------------------------------------------------------------------------
 # PNG writer
 
@@ -837,6 +858,7 @@ def main(argv):
     logo = draw_logo()
     palette, indices = quantize(logo.rgb_bytes())
     write_gif(os.path.join(outdir, "logo.gif"), LOGO_W, LOGO_H, palette, indices)
+    write_bmp(os.path.join(outdir, "logo.bmp"), LOGO_W, LOGO_H, palette, indices)
 
     icon = icon_pixels()
     assert len(set(icon)) <= 256

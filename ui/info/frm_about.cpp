@@ -5,7 +5,6 @@
 #include <QPushButton>
 
 #include "ui/info/credits.h"
-#include "ui/info/press_on_enter.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
@@ -121,10 +120,7 @@ toolkit::LabelStyle labelStyle(Style style) {
     return result;
 }
 
-}  // namespace
-
-frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
-    toolkit::nameControl(this, QStringLiteral("frmAbout"));
+toolkit::WindowSpec aboutWindowSpec() {
     toolkit::WindowSpec windowSpec;
     windowSpec.caption = QStringLiteral("About Quorvantis");
     windowSpec.clientWidth = kClientWidth;
@@ -132,9 +128,13 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
     windowSpec.frame = toolkit::Frame::Sizable;
     windowSpec.minimizeButton = true;
     windowSpec.background = Qt::black;
-    QWidget* client = toolkit::setUpWindow(*this, windowSpec);
-    setWindowIcon(toolkit::programIcon());
-    setFont(toolkit::windowFont());
+    return windowSpec;
+}
+
+}  // namespace
+
+frmAbout::frmAbout(QWidget* parent) : toolkit::Window(QStringLiteral("frmAbout"), aboutWindowSpec(), parent) {
+    QWidget* client = clientArea();
 
     toolkit::makePicture(client, QStringLiteral("Image1"), twipsRect(0, 0, 4815, 3690), {}, toolkit::logoPicture());
     for (const LineSpec& line : kLines)
@@ -161,7 +161,6 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
 
     cmdClose_ = toolkit::makeButton(client, QStringLiteral("cmdClose"), twipsRect(1800, 4320, 1455, 375),
                                     QStringLiteral("Close"), toolkit::windowFont());
-    pressOnEnter(cmdClose_);
     connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
     describeControls(client);
     cmdClose_->setFocus();
@@ -193,12 +192,6 @@ void frmAbout::openLink(const QString& address) {
         toolkit::showMessage(this, QStringLiteral("noBrowserMessage"),
                              QStringLiteral("No web browser could be started to open %1.").arg(address));
     });
-}
-
-void frmAbout::showEvent(QShowEvent* event) {
-    // A window that opens takes the input at once, with the focus on Close.
-    QWidget::showEvent(event);
-    activateWindow();
 }
 
 void frmAbout::changeEvent(QEvent* event) {

@@ -3,13 +3,13 @@
 // addresses, a disclaimer and a Close button.
 #pragma once
 
-#include <QWidget>
+#include "ui/toolkit/window.h"
 
 class QPushButton;
 
 namespace quorvantis::info {
 
-class frmAbout : public QWidget {
+class frmAbout : public toolkit::Window {
     Q_OBJECT
 public:
     explicit frmAbout(QWidget* parent = nullptr);
@@ -23,7 +23,6 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     // Names, descriptions and roles for screen readers.

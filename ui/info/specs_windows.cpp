@@ -4,9 +4,7 @@
 #include <QPushButton>
 #include <initializer_list>
 
-#include "ui/info/press_on_enter.h"
 #include "ui/toolkit/accessibility.h"
-#include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/twips.h"
@@ -57,17 +55,24 @@ QString snesSpecsText() {
     });
 }
 
-SpecsWindow::SpecsWindow(const Layout& layout, const QString& text, QWidget* parent) : QWidget(parent) {
-    using toolkit::twipsRect;
-    toolkit::nameControl(this, QLatin1String(layout.name));
+namespace {
+
+toolkit::WindowSpec specsWindowSpec(const char* caption, int clientWidth, int clientHeight) {
     toolkit::WindowSpec windowSpec;
-    windowSpec.caption = QLatin1String(layout.caption);
-    windowSpec.clientWidth = layout.clientWidth;
-    windowSpec.clientHeight = layout.clientHeight;
+    windowSpec.caption = QLatin1String(caption);
+    windowSpec.clientWidth = clientWidth;
+    windowSpec.clientHeight = clientHeight;
     windowSpec.frame = toolkit::Frame::FixedSingle;
-    QWidget* client = toolkit::setUpWindow(*this, windowSpec);
-    setWindowIcon(toolkit::programIcon());
-    setFont(toolkit::windowFont());
+    return windowSpec;
+}
+
+}  // namespace
+
+SpecsWindow::SpecsWindow(const Layout& layout, const QString& text, QWidget* parent)
+    : toolkit::Window(QLatin1String(layout.name),
+                      specsWindowSpec(layout.caption, layout.clientWidth, layout.clientHeight), parent) {
+    using toolkit::twipsRect;
+    QWidget* client = clientArea();
 
     text1_ = new QPlainTextEdit(client);
     toolkit::nameControl(text1_, QStringLiteral("Text1"));
@@ -84,7 +89,6 @@ SpecsWindow::SpecsWindow(const Layout& layout, const QString& text, QWidget* par
         toolkit::makeButton(client, QStringLiteral("Command1"),
                             twipsRect(layout.buttonLeft, layout.buttonTop, layout.buttonWidth, layout.buttonHeight),
                             QStringLiteral("Close"), toolkit::windowFont());
-    pressOnEnter(command1_);
     connect(command1_, &QPushButton::clicked, this, &QWidget::close);
 
     const QString console = QLatin1String(layout.console);
@@ -96,12 +100,6 @@ SpecsWindow::SpecsWindow(const Layout& layout, const QString& text, QWidget* par
 
     setTabOrder(text1_, command1_);
     text1_->setFocus();
-}
-
-void SpecsWindow::showEvent(QShowEvent* event) {
-    // A window that opens takes the input at once, with the focus in Text1.
-    QWidget::showEvent(event);
-    activateWindow();
 }
 
 frmNESSpecs::frmNESSpecs(QWidget* parent)

@@ -2,7 +2,7 @@
 // a text box that takes typing, with a Close button under it.
 #pragma once
 
-#include <QWidget>
+#include "ui/toolkit/window.h"
 
 class QPlainTextEdit;
 class QPushButton;
@@ -13,7 +13,7 @@ namespace quorvantis::info {
 QString nesSpecsText();
 QString snesSpecsText();
 
-class SpecsWindow : public QWidget {
+class SpecsWindow : public toolkit::Window {
     Q_OBJECT
 public:
     QPlainTextEdit* text1() const { return text1_; }
@@ -30,7 +30,6 @@ protected:
         int buttonLeft, buttonTop, buttonWidth, buttonHeight;
     };
     SpecsWindow(const Layout& layout, const QString& text, QWidget* parent);
-    void showEvent(QShowEvent* event) override;
 
 private:
     QPlainTextEdit* text1_ = nullptr;

@@ -61,21 +61,34 @@ constexpr const char* kFocusOrder[] = {
 
 }  // namespace
 
-frmMain::frmMain(QWidget* parent) : QWidget(parent) {
-    setObjectName(QStringLiteral("frmMain"));
-    setAttribute(Qt::WA_DeleteOnClose);
+namespace {
 
+toolkit::WindowSpec mainWindowSpec() {
     toolkit::WindowSpec windowSpec;
     windowSpec.caption = QStringLiteral("Quorvantis");
     windowSpec.clientWidth = 10815;
     windowSpec.clientHeight = 7680;
     windowSpec.frame = toolkit::Frame::FixedSingle;
     windowSpec.minimizeButton = true;
-    QMenuBar* bar = toolkit::makeMenuBar(this);
+    return windowSpec;
+}
+
+// The main window has a menu bar. It handles no event of its own: the window
+// system activates it, and a letter button is pressed by the toolkit's keys
+// alone.
+constexpr toolkit::Window::Options kMainWindowOptions{
+    .menuBar = true, .activateOnShow = false, .enterPressesFocusedButton = false};
+
+}  // namespace
+
+frmMain::frmMain(QWidget* parent)
+    : toolkit::Window(QStringLiteral("frmMain"), mainWindowSpec(), kMainWindowOptions, parent) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    client_ = clientArea();
+    QMenuBar* bar = menuBar();
     // As high as a sheet window's client area is higher than ours, so that a
     // sheet opened at our corner covers us exactly.
     bar->setFixedHeight(toolkit::pixels(285));
-    client_ = toolkit::setUpWindow(*this, windowSpec, bar);
     buildMenus(bar);
     buildPanels();
     buildListRectangle();
@@ -158,7 +171,9 @@ void frmMain::buildListRectangle() {
             const LetterGroup group(n);
             toolkit::ListBox* list =
                 toolkit::makeListBox(client_, controlName("lst", platform, group), kListRect, verdana());
-            for (const IndexRow& row : catalogue.rowsOf(platform, group)) list->addItem(toQString(row.listText));
+            QStringList texts;
+            for (const IndexRow& row : catalogue.rowsOf(platform, group)) texts.append(toQString(row.listText));
+            list->addItems(texts);
             connect(list, &toolkit::ListBox::listDoubleClicked, this,
                     [this, list, platform, group] { emit rowActivated(platform, group, list->selectedPosition()); });
             list->installEventFilter(this);

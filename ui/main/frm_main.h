@@ -3,10 +3,10 @@
 // lie stacked behind the logo, and the menus File and Stuff.
 #pragma once
 
-#include <QWidget>
 #include <array>
 
 #include "catalogue/catalogue.h"
+#include "ui/toolkit/window.h"
 
 class QLabel;
 class QMenuBar;
@@ -18,16 +18,15 @@ namespace toolkit {
 class ListBox;
 }
 
-class frmMain : public QWidget {
+class frmMain : public toolkit::Window {
     Q_OBJECT
 public:
     // Builds the window with every list filled and nothing selected. The
     // window deletes itself when it closes, so create it with new.
     explicit frmMain(QWidget* parent = nullptr);
 
-    // The client area below the menu bar (721 x 512 pixels), parent of every
-    // control.
-    QWidget* clientArea() const { return client_; }
+    // clientArea(): the client area below the menu bar (721 x 512 pixels),
+    // parent of every control.
     toolkit::ListBox* list(Platform platform, LetterGroup group) const;
     QPushButton* button(Platform platform, LetterGroup group) const;
 

@@ -72,21 +72,23 @@ QAction* makeAction(QWidget* window, const QString& name, const QString& text, c
     return action;
 }
 
+toolkit::WindowSpec sheetWindowSpec(const CatalogueEntry& entry) {
+    toolkit::WindowSpec windowSpec;
+    windowSpec.caption = QString::fromStdString(entry.caption());
+    windowSpec.clientWidth = kClientWidth;
+    windowSpec.clientHeight = kClientHeight;
+    return windowSpec;
+}
+
 }  // namespace
 
 SheetWindow::SheetWindow(const CatalogueEntry& entry)
-    : QWidget(nullptr),
+    : toolkit::Window(QStringLiteral("SheetWindow"), sheetWindowSpec(entry)),
       key_(entry.key),
       platform_(entry.platform),
       title_(fromStd(entry.windowTitle)) {
-    setObjectName(QStringLiteral("SheetWindow"));
-    const QString caption = QString::fromStdString(entry.caption());
-    setAccessibleName(caption);
-    toolkit::WindowSpec windowSpec;
-    windowSpec.caption = caption;
-    windowSpec.clientWidth = kClientWidth;
-    windowSpec.clientHeight = kClientHeight;
-    toolkit::setUpWindow(*this, windowSpec);
+    // Assistive tools tell sheet windows apart by their captions.
+    setAccessibleName(windowTitle());
 
     rtb_ = new toolkit::RichTextView(this);
     toolkit::nameControl(rtb_, QStringLiteral("rtb"));
@@ -108,11 +110,6 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     toolkit::describeControl(cmdClose_, QStringLiteral("Close"), QStringLiteral("Close the code sheet"));
     connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdPrint_, &QPushButton::clicked, this, [this] { print(); });
-    // Neither button is a default button; Enter presses the one that has the
-    // focus, as Space does.
-    cmdClose_->installEventFilter(this);
-    cmdPrint_->installEventFilter(this);
-
     // The view's context menu and the window's shortcuts for it.
     copy_ = makeAction(this, QStringLiteral("mnuRtbCopy"), QStringLiteral("Copy"), QKeySequence::Copy);
     copyCode_ = makeAction(this, QStringLiteral("mnuRtbCopyCode"), QStringLiteral("Copy Code"), {});
@@ -333,16 +330,7 @@ bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         return true;
     }
-    if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (auto* button = qobject_cast<QPushButton*>(watched)) {
-                button->click();
-                return true;
-            }
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    return toolkit::Window::eventFilter(watched, event);
 }
 
 SheetWindow* openSheetWindow(std::string_view key) {

@@ -11,7 +11,6 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +19,7 @@
 
 #include "catalogue/catalogue.h"
 #include "ui/sheet/sheet_codes.h"
+#include "ui/toolkit/window.h"
 
 class QAction;
 class QPushButton;
@@ -31,7 +31,7 @@ class PrintJob;
 class RichTextView;
 }  // namespace toolkit
 
-class SheetWindow : public QWidget {
+class SheetWindow : public toolkit::Window {
     Q_OBJECT
 public:
     // Builds the window of `entry`, its view loaded with the entry's sheet

@@ -25,14 +25,24 @@ QPixmap logoPicture() {
         fine.setDevicePixelRatio(2.0);
         return fine;
     }
-    return QPixmap(QStringLiteral(":/quorvantis/logo.gif"));
+    // At 1x the logo's pixels come from an uncompressed bitmap made beside
+    // logo.gif: it loads without the GIF plugin and its decoder, which would
+    // be a good share of the main window's start-up.
+    return QPixmap(QStringLiteral(":/quorvantis/logo.bmp"));
 }
 
 QIcon programIcon() {
-    ensureResources();
-    QIcon icon(QStringLiteral(":/quorvantis/icon.png"));
-    icon.addFile(QStringLiteral(":/quorvantis/icon@2x.png"));
-    icon.addFile(QStringLiteral(":/quorvantis/icon-256.png"));
+    // Built once and shared: every window shows the same icon. On X11 every
+    // size of a window's icon is decoded and sent to the server when the
+    // window is created, so windows carry the 48-pixel drawing, and the one
+    // twice as fine only where a screen is; desktops that want a large icon
+    // take the installed 256-pixel one of the desktop entry.
+    static const QIcon icon = [] {
+        ensureResources();
+        QIcon result(QStringLiteral(":/quorvantis/icon.png"));
+        if (fineScreen()) result.addFile(QStringLiteral(":/quorvantis/icon@2x.png"));
+        return result;
+    }();
     return icon;
 }
 

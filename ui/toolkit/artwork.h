@@ -10,8 +10,9 @@ namespace quorvantis::toolkit {
 // pixel to a pixel, the logo drawn at 642 x 492 with a device pixel ratio of 2.
 QPixmap logoPicture();
 
-// The program icon, 48 x 48 pixels, with the same drawing at 96 x 96 for
-// screens at twice the density and a 256 x 256 version for desktops.
+// The program icon of every window, 48 x 48 pixels, with the same drawing at
+// 96 x 96 where a screen has twice the density. (The 256 x 256 version is
+// installed for desktops.)
 QIcon programIcon();
 
 }  // namespace quorvantis::toolkit

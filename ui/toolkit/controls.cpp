@@ -1,6 +1,9 @@
 #include "ui/toolkit/controls.h"
 
+#include <QAbstractListModel>
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -15,34 +18,145 @@ namespace quorvantis::toolkit {
 
 void nameControl(QWidget* control, const QString& name) { control->setObjectName(name); }
 
-ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
-    setSortingEnabled(false);
+// The rows of one list box: its texts, shown and selectable, nothing else.
+class ListBox::Rows : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(texts.size()); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= texts.size()) return {};
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole) return texts[index.row()];
+        return {};
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren : Qt::NoItemFlags;
+    }
+    void append(const QStringList& more) {
+        if (more.isEmpty()) return;
+        beginInsertRows({}, int(texts.size()), int(texts.size() + more.size() - 1));
+        texts += more;
+        endInsertRows();
+    }
+
+    QStringList texts;
+};
+
+namespace {
+
+// Assistive tools read every list, hidden or not: once one is listening,
+// every list box gets its rows.
+class AttachRowsForAssistiveTools : public QAccessible::ActivationObserver {
+public:
+    void accessibilityActiveChanged(bool active) override {
+        if (!active) return;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            for (ListBox* list : window->findChildren<ListBox*>()) list->attachRows();
+    }
+};
+
+void watchForAssistiveTools() {
+    static AttachRowsForAssistiveTools* observer = [] {
+        auto* o = new AttachRowsForAssistiveTools;
+        QAccessible::installActivationObserver(o);
+        return o;
+    }();
+    (void)observer;
+}
+
+}  // namespace
+
+ListBox::ListBox(QWidget* parent) : QListView(parent), rows_(new Rows(this)) {
+    watchForAssistiveTools();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     // Every row is one line of the list's font: measuring one row instead of
-    // each keeps start-up (54 lists, 782 rows) fast.
+    // each keeps the lists fast to show.
     setUniformItemSizes(true);
 }
 
+ListBox::~ListBox() = default;
+
+void ListBox::addItem(const QString& text) { rows_->append({text}); }
+
+void ListBox::addItems(const QStringList& texts) { rows_->append(texts); }
+
+int ListBox::count() const { return int(rows_->texts.size()); }
+
+QString ListBox::itemText(int row) const { return rows_->texts.value(row); }
+
 int ListBox::selectedPosition() const {
+    if (!attached_) return -1;
     const QModelIndexList rows = selectionModel()->selectedRows();
     return rows.isEmpty() ? -1 : rows.first().row();
+}
+
+int ListBox::currentRow() const { return attached_ ? currentIndex().row() : -1; }
+
+QModelIndex ListBox::rowIndex(int row) {
+    attachRows();
+    return rows_->index(row, 0);
+}
+
+void ListBox::setCurrentRow(int row) {
+    const QModelIndex index = rowIndex(row);
+    if (index.isValid())
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    else
+        selectionModel()->clear();
+}
+
+void ListBox::attachRows() {
+    if (attached_) return;
+    attached_ = true;
+    setModel(rows_);
+}
+
+bool ListBox::event(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::ZOrderChange:  // brought to the front
+        case QEvent::KeyPress:
+        case QEvent::FocusIn:
+            attachRows();
+            break;
+        case QEvent::Show:
+            // Assistive tools read every list, hidden or not.
+            if (QAccessible::isActive()) attachRows();
+            break;
+        default:
+            break;
+    }
+    return QListView::event(event);
+}
+
+bool ListBox::viewportEvent(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            attachRows();
+            break;
+        default:
+            break;
+    }
+    return QListView::viewportEvent(event);
 }
 
 void ListBox::focusInEvent(QFocusEvent* event) {
     // Qt makes the first row current (unselected) when a list without a
     // current row takes the focus; undo that.
+    attachRows();
     const bool hadCurrent = currentIndex().isValid();
-    QListWidget::focusInEvent(event);
+    QListView::focusInEvent(event);
     if (!hadCurrent && currentIndex().isValid() && selectedPosition() == -1)
         selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
-    QListWidget::mouseDoubleClickEvent(event);
+    QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) emit listDoubleClicked();
 }
 

@@ -8,11 +8,12 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class QAction;
 class QMenu;
@@ -35,20 +36,51 @@ inline void bringToFront(QWidget* control) { control->raise(); }
 // the list, on a row or below the last one, is reported. Taking the focus
 // selects nothing and leaves no current row, so the first arrow key selects
 // the first row.
-class ListBox : public QListWidget {
+//
+// A window may stack dozens of lists of which it shows one at a time, so a
+// list stays light until it is used: its rows reach the view (model(),
+// selectionModel(), the scroll bar) when the list is first brought to the
+// front, takes the focus, gets a key or a click, or when a row is asked for
+// through rowIndex() or attachRows(); until then model() is null. Nothing of
+// this can be seen: a list is always used through one of these before it can
+// show or change anything.
+class ListBox : public QListView {
     Q_OBJECT
 public:
     explicit ListBox(QWidget* parent = nullptr);
+    ~ListBox() override;
+
+    void addItem(const QString& text);
+    void addItems(const QStringList& texts);
+    int count() const;
+    QString itemText(int row) const;
 
     // The selected row's position, -1 when no row is selected.
     int selectedPosition() const;
+    // The current row (with or without selection), -1 for none.
+    int currentRow() const;
+    // The model index of a row, its rows attached to the view first.
+    QModelIndex rowIndex(int row);
+    // Makes `row` the current and selected row, as a click on it does; -1
+    // clears both.
+    void setCurrentRow(int row);
+
+    // Gives the view its rows now; later calls do nothing.
+    void attachRows();
 
 signals:
     void listDoubleClicked();
 
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    class Rows;
+    Rows* rows_ = nullptr;
+    bool attached_ = false;
 };
 
 ListBox* makeListBox(QWidget* parent, const QString& name, const QRect& rect, const QFont& font);

@@ -1,12 +1,17 @@
 #include "ui/toolkit/window.h"
 
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "ui/toolkit/artwork.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/fonts.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/twips.h"
 
@@ -56,6 +61,41 @@ QWidget* setUpWindow(QWidget& window, const WindowSpec& windowSpec, QMenuBar* me
         client->setAutoFillBackground(true);
     }
     return client;
+}
+
+Window::Window(const QString& name, const WindowSpec& windowSpec, const Options& options, QWidget* parent)
+    : QWidget(parent),
+      options_(options) {
+    nameControl(this, name);
+    if (options.menuBar) menuBar_ = makeMenuBar(this);
+    client_ = setUpWindow(*this, windowSpec, menuBar_);
+    setWindowIcon(programIcon());
+    setFont(windowFont());
+}
+
+void Window::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Buttons exist by the time the window is shown; installing a filter
+    // again replaces the earlier one.
+    if (options_.enterPressesFocusedButton)
+        for (QPushButton* button : findChildren<QPushButton*>())
+            if (button->window() == this) button->installEventFilter(this);  // not a message's own buttons
+    if (options_.activateOnShow) activateWindow();
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event) {
+    // A push button that is not a default button ignores Enter; here it is
+    // pressed as Space presses it.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        auto* button = qobject_cast<QPushButton*>(watched);
+        if (enter && !(key->modifiers() & ~Qt::KeypadModifier) && button && button->isEnabled()) {
+            button->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void showModal(QWidget* window) {

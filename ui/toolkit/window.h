@@ -5,9 +5,9 @@
 #include <QColor>
 #include <QPoint>
 #include <QString>
+#include <QWidget>
 
 class QMenuBar;
-class QWidget;
 
 namespace quorvantis::toolkit {
 
@@ -35,6 +35,41 @@ Qt::WindowFlags windowFlags(bool minimizeButton, bool maximizeButton);
 // the client area. A menu bar sits above the client area and is not part of
 // it: the window then gets a child client area of the declared size.
 QWidget* setUpWindow(QWidget& window, const WindowSpec& windowSpec, QMenuBar* menuBar = nullptr);
+
+// The base of the program's fixed windows. It names the window (object name
+// and accessible name), lays it out from its WindowSpec with an optional menu
+// bar, gives it the program icon and the font of controls that set none, and
+// keeps two behaviours in one place: a window that is shown takes the input
+// (it becomes the active window), and Enter or the keypad's Enter presses the
+// push button that has the focus, as Space does, although no button is a
+// window's default button.
+class Window : public QWidget {
+    Q_OBJECT
+public:
+    struct Options {
+        bool menuBar = false;  // a menu bar above the client area (see setUpWindow)
+        bool activateOnShow = true;
+        bool enterPressesFocusedButton = true;
+    };
+
+    // The client area, parent of every control: the window itself, or below
+    // the menu bar a child of the declared client size.
+    QWidget* clientArea() const { return client_; }
+    QMenuBar* menuBar() const { return menuBar_; }
+
+protected:
+    Window(const QString& name, const WindowSpec& windowSpec, const Options& options, QWidget* parent = nullptr);
+    Window(const QString& name, const WindowSpec& windowSpec, QWidget* parent = nullptr)
+        : Window(name, windowSpec, Options{}, parent) {}
+
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* client_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    Options options_;
+};
 
 // Shows a top-level window modally and returns when it has closed; until then
 // no other window of the program takes input. The window is deleted when it

@@ -1,0 +1,166 @@
+// The program's own wiring: startProgram() shows frmMain, and its menus and
+// list rows open their windows through the connections it makes.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "ui/main/frm_main.h"
+#include "ui/program.h"
+#include "ui/sheet/sheet_window.h"
+#include "ui/toolkit/controls.h"
+
+namespace {
+
+using quorvantis::Catalogue;
+using quorvantis::frmMain;
+using quorvantis::LetterGroup;
+using quorvantis::Platform;
+using quorvantis::SheetWindow;
+using quorvantis::WindowMode;
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// What a modal window showed while it was open.
+struct ModalSeen {
+    bool opened = false;
+    QString name, caption;
+    QPoint corner;
+    QString focus;  // object name of the focused control
+};
+
+// Runs `trigger`, which should open a modal window and return only when it
+// has closed. A timer started before looks at the modal window from inside
+// its event loop and closes it.
+ModalSeen whileModal(const std::function<void()>& trigger) {
+    ModalSeen seen;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || seen.opened) return;
+        seen.opened = true;
+        poll.stop();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+        seen.name = modal->objectName();
+        seen.caption = modal->windowTitle();
+        seen.corner = modal->frameGeometry().topLeft();
+        if (QWidget* focus = QApplication::focusWidget()) seen.focus = focus->objectName();
+        modal->close();
+    });
+    poll.start();
+    QTimer::singleShot(20000, [] {  // a window nobody closes must not hang the run
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    trigger();
+    flushDeletes();
+    return seen;
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        main_ = quorvantis::startProgram();
+        ASSERT_NE(main_, nullptr);
+        main_->move(110, 70);
+        main_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+    }
+    void TearDown() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<SheetWindow*>(w)) w->close();
+        if (main_) main_->close();
+        flushDeletes();
+        EXPECT_TRUE(main_.isNull());  // the main window deletes itself when it closes
+    }
+
+    void doubleClickRow(Platform p, const char* caption, int row) {
+        const LetterGroup group = *LetterGroup::fromCaption(caption);
+        QTest::mouseClick(main_->button(p, group), Qt::LeftButton);
+        quorvantis::toolkit::ListBox* list = main_->list(p, group);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rowIndex(row)).center());
+    }
+
+    QPointer<frmMain> main_;
+};
+
+TEST_F(ProgramTest, StartsWithTheMainWindowShownAndNothingElse) {
+    EXPECT_TRUE(main_->isVisible());
+    EXPECT_EQ(main_->windowTitle(), "Quorvantis");
+    EXPECT_EQ(QApplication::applicationName(), "Quorvantis");
+    EXPECT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_TRUE(main_->testAttribute(Qt::WA_DeleteOnClose));
+    int shown = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) shown += w->isVisible() ? 1 : 0;
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(QApplication::focusWidget(), main_->list(Platform::SNES, LetterGroup(0)));
+}
+
+TEST_F(ProgramTest, EachStuffItemOpensItsWindowModally) {
+    struct Case {
+        const char* item;
+        const char* window;
+        const char* caption;
+        const char* focus;
+    };
+    for (const Case c : {Case{"mnuStuffNES", "frmNESSpecs", "NES Specs", "Text1"},
+                         {"mnuStuffSNES", "frmSNESSPecs", "SNES Specs", "Text1"},
+                         {"mnuStuffAbout", "frmAbout", "About Quorvantis", "cmdClose"}}) {
+        SCOPED_TRACE(c.item);
+        auto* action = main_->findChild<QAction*>(QString::fromLatin1(c.item));
+        ASSERT_NE(action, nullptr);
+        const ModalSeen seen = whileModal([&] { action->trigger(); });
+        EXPECT_TRUE(seen.opened);
+        EXPECT_EQ(seen.name, c.window);
+        EXPECT_EQ(seen.caption, c.caption);
+        EXPECT_EQ(seen.focus, c.focus);
+        // Closed and gone; the main window is as it was.
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_EQ(main_->findChild<QWidget*>(QString::fromLatin1(c.window)), nullptr);
+        ASSERT_FALSE(main_.isNull());
+        EXPECT_TRUE(main_->isVisible());
+    }
+}
+
+TEST_F(ProgramTest, ADoubleClickedRowOpensItsSheetAtTheMainWindowsCorner) {
+    const QPoint corner = main_->frameGeometry().topLeft();
+    const ModalSeen seen = whileModal([&] { doubleClickRow(Platform::NES, "#", 0); });
+    EXPECT_TRUE(seen.opened);
+    EXPECT_EQ(seen.name, "SheetWindow");
+    EXPECT_EQ(seen.caption, "1942 [NES] - Quorvantis");
+    EXPECT_EQ(seen.corner, corner);
+    EXPECT_EQ(seen.focus, "cmdPrint");
+
+    const ModalSeen snes = whileModal([&] { doubleClickRow(Platform::SNES, "Z", 0); });
+    EXPECT_TRUE(snes.opened);
+    const auto row = Catalogue::instance().resolveRow(Platform::SNES, *LetterGroup::fromCaption("Z"), 0);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(snes.caption.toStdString(), Catalogue::instance().entryByKey(row->entryKey)->caption());
+}
+
+TEST_F(ProgramTest, TheModelessRowOpensItsSheetWithoutBlockingAndRowsWithoutASheetOpenNothing) {
+    const auto row = Catalogue::instance().resolveRow(Platform::NES, *LetterGroup::fromCaption("B"), 0);
+    ASSERT_TRUE(row && row->mode == WindowMode::Modeless);
+    const ModalSeen seen = whileModal([&] { doubleClickRow(Platform::NES, "B", 0); });
+    EXPECT_FALSE(seen.opened);
+    SheetWindow* sheet = quorvantis::openSheetWindow(row->entryKey);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->frameGeometry().topLeft(), main_->frameGeometry().topLeft());
+    sheet->close();
+    flushDeletes();
+
+    // SNES "D" begins with rows that name no sheet.
+    ASSERT_FALSE(Catalogue::instance().resolveRow(Platform::SNES, *LetterGroup::fromCaption("D"), 0));
+    EXPECT_FALSE(whileModal([&] { doubleClickRow(Platform::SNES, "D", 0); }).opened);
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(qobject_cast<SheetWindow*>(w) && w->isVisible());
+}
+
+}  // namespace
