@@ -40,8 +40,9 @@ struct DecodeResult {
 // APZLGITYEOXUKSVN, any case. SNES: XXXX-XXXX over DF4709156BC8A23E, any case;
 // the hyphen may be left out.
 DecodeResult decode(std::string_view code, Console console);
-// The console by the code's form: a hyphen, a digit or a letter that no NES code
-// uses makes it SNES; 6 or 8 NES letters make it NES.
+// The console by the code's form: a hyphen or a digit makes it SNES; a code of
+// letters only is read in the alphabet that has more of its letters (NES on a
+// tie), so that "SXBOPO" is a NES code with a wrong third letter.
 DecodeResult decode(std::string_view code);
 
 // The canonical code of a patch (NES: eight letters when it has a compare byte).

@@ -13,6 +13,7 @@
 #include "sheets/sheet_data.h"
 #include "sheets/sheet_writer.h"
 #include "tools/cli.h"
+#include "tools/code_commands.h"
 #include "tools/index_command.h"
 
 namespace {
@@ -35,6 +36,7 @@ constexpr const char* kUsage =
     "  check (--all | KEY...)             check the compiled-in sheets\n"
     "  check-file FILE --platform nes|snes  check a sheet file (at most 16 MiB)\n"
     "  text KEY                           print a compiled-in sheet as plain text\n"
+    "  decode, encode, export             Game Genie codes (quorvantis-sheets decode --help)\n"
     "  --help                             print this text\n"
     "Exit status: 0 done, 1 issues found or the work failed, 2 a wrong command line.\n";
 
@@ -240,6 +242,11 @@ int main(int argc, char** argv) {
     if (command == "check") return check(args);
     if (command == "check-file") return checkFile(args);
     if (command == "text") return text(args);
+    if (quorvantis::isCodeCommand(command)) {
+        cli::Output out, err(2, "standard error");
+        const int status = quorvantis::runCodeCommand(command, args, out.stream(), err.stream());
+        return out.finish(err.finish(status));
+    }
     cli::error("unknown command " + command + "\nTry 'quorvantis-sheets --help'.");
     return cli::kUsage;
 }

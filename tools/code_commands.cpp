@@ -1,0 +1,248 @@
+#include "tools/code_commands.h"
+
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <variant>
+
+#include "genie/genie.h"
+#include "sheets/cheat_export.h"
+#include "sheets/file_io.h"
+#include "sheets/sheet_model.h"
+
+namespace quorvantis {
+
+namespace {
+
+using genie::Console;
+
+constexpr const char* kCodeUsage =
+    "usage: quorvantis-sheets decode CODE...\n"
+    "       quorvantis-sheets decode --all\n"
+    "       quorvantis-sheets encode --nes ADDRESS VALUE [COMPARE]\n"
+    "       quorvantis-sheets encode --snes ADDRESS VALUE\n"
+    "       quorvantis-sheets export --format retroarch|fceux|snes9x|mesen KEY [--out FILE]\n"
+    "\n"
+    "decode prints one line a code, tab-separated: the code, NES or SNES, the address, the\n"
+    "value, the compare byte or -, and the canonical code (the form a real Game Genie takes).\n"
+    "decode --all does so for every code of every sheet, after the sheet's key and the entry's\n"
+    "number, and sums up on stderr; it fails when a code is invalid or not canonical.\n"
+    "encode prints the canonical code of a patch; numbers are hexadecimal ($ or 0x optional).\n"
+    "export prints a sheet's codes as an emulator's cheat file, or writes it to FILE.\n";
+
+int usageError(std::ostream& err, std::string_view command, std::string_view message) {
+    err << "quorvantis-sheets " << command << ": " << message << '\n' << kCodeUsage;
+    return 2;
+}
+
+std::string hex(std::uint32_t value, int digits) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
+    return text;
+}
+
+// The six fields of a decoded code: code, console, address, value, compare, canonical.
+std::string fields(std::string_view code, const genie::Decoded& decoded) {
+    const genie::Patch& patch = decoded.patch;
+    const bool nes = patch.console == Console::NES;
+    std::string line(code);
+    line += nes ? "\tNES\t" : "\tSNES\t";
+    line += hex(patch.address, nes ? 4 : 6) + '\t' + hex(patch.value, 2) + '\t';
+    line += patch.compare ? hex(*patch.compare, 2) : std::string("-");
+    line += '\t' + decoded.canonical;
+    return line;
+}
+
+int decodeCodes(const std::vector<std::string>& codes, std::ostream& out, std::ostream& err) {
+    int status = 0;
+    for (const std::string& code : codes) {
+        const genie::DecodeResult result = genie::decode(code);
+        if (!result) {
+            err << "quorvantis-sheets decode: " << code << ": " << result.error << '\n';
+            status = 1;
+            continue;
+        }
+        out << fields(code, *result.code) << '\n';
+        if (!result.code->isCanonical)
+            err << "quorvantis-sheets decode: " << code << ": not canonical (the length bit of its third letter is "
+                << "wrong); a Game Genie takes " << result.code->canonical << '\n';
+    }
+    return status;
+}
+
+// A hexadecimal number of at most maxDigits digits, "$" or "0x" before it allowed.
+std::optional<std::uint32_t> parseHex(std::string_view text, int maxDigits) {
+    if (text.starts_with('$'))
+        text.remove_prefix(1);
+    else if (text.starts_with("0x") || text.starts_with("0X"))
+        text.remove_prefix(2);
+    if (text.empty() || text.size() > static_cast<std::size_t>(maxDigits)) return std::nullopt;
+    std::uint32_t value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+int encodeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) return usageError(err, "encode", "--nes or --snes expected");
+    const bool nes = args[0] == "--nes";
+    if (!nes && args[0] != "--snes") return usageError(err, "encode", "--nes or --snes expected, got " + args[0]);
+    const std::size_t count = args.size() - 1;
+    if (nes ? (count < 2 || count > 3) : count != 2)
+        return usageError(err, "encode", nes ? "--nes takes ADDRESS VALUE [COMPARE]" : "--snes takes ADDRESS VALUE");
+
+    genie::Patch patch;
+    patch.console = nes ? Console::NES : Console::SNES;
+    const auto address = parseHex(args[1], nes ? 4 : 6);
+    if (!address || (nes && *address < 0x8000))
+        return usageError(err, "encode",
+                          "address " + args[1] +
+                              (nes ? " is not a hexadecimal address from 8000 to FFFF"
+                                   : " is not a hexadecimal address from 000000 to FFFFFF"));
+    patch.address = *address;
+    const auto value = parseHex(args[2], 2);
+    if (!value) return usageError(err, "encode", "value " + args[2] + " is not a hexadecimal byte (00 to FF)");
+    patch.value = static_cast<std::uint8_t>(*value);
+    if (count == 3) {
+        const auto compare = parseHex(args[3], 2);
+        if (!compare) return usageError(err, "encode", "compare " + args[3] + " is not a hexadecimal byte (00 to FF)");
+        patch.compare = static_cast<std::uint8_t>(*compare);
+    }
+    out << genie::encode(patch) << '\n';
+    return 0;
+}
+
+// Every code of every compiled-in sheet, after the sheet's key and the entry's
+// number; invalid and non-canonical codes and clashes are told on err, with a
+// summary. Fails when a code is invalid or not canonical: clashes are choices
+// the sheets offer, not faults.
+int decodeAll(std::ostream& out, std::ostream& err) {
+    std::size_t codes = 0, nonCanonical = 0, invalid = 0, clashing = 0;
+    for (const sheets::Sheet& sheet : sheets::compiledSheets()) {
+        const std::string_view key = sheet.entry->key;
+        const Console console = sheet.entry->platform == Platform::NES ? Console::NES : Console::SNES;
+        for (const sheets::SheetItem& item : sheet.data.items) {
+            const auto* entry = std::get_if<sheets::CodeEntry>(&item);
+            if (!entry) continue;
+            const std::string where = std::string(key) + " entry " + std::to_string(entry->number);
+            std::vector<const sheets::CodeSet*> sets{&entry->codes};
+            for (const sheets::CodeSet& alternative : entry->alternatives) sets.push_back(&alternative);
+            bool entryClashes = false;
+            for (const sheets::CodeSet* set : sets) {
+                for (const std::string& code : *set) {
+                    ++codes;
+                    const genie::DecodeResult result = genie::decode(code, console);
+                    if (!result) {
+                        ++invalid;
+                        err << where << ": " << code << ": " << result.error << '\n';
+                        continue;
+                    }
+                    out << key << '\t' << entry->number << '\t' << fields(code, *result.code) << '\n';
+                    if (!result.code->isCanonical) {
+                        ++nonCanonical;
+                        err << where << ": " << code << ": not canonical; a Game Genie takes " << result.code->canonical
+                            << '\n';
+                    }
+                }
+                for (const auto& [i, j] : genie::clashes(*set, console)) {
+                    entryClashes = true;
+                    const auto a = genie::decode((*set)[i], console).code->patch;
+                    const auto b = genie::decode((*set)[j], console).code->patch;
+                    const bool nes = console == Console::NES;
+                    err << where << ": " << (*set)[j] << " patches the same byte as " << (*set)[i]
+                        << ": enter only one ($" << hex(a.address, nes ? 4 : 6) << " = $" << hex(b.value, 2)
+                        << " against $" << hex(a.value, 2) << ")\n";
+                }
+            }
+            clashing += entryClashes;
+        }
+    }
+    err << codes << " codes, " << nonCanonical << " non-canonical, " << invalid << " invalid, " << clashing
+        << " entries with clashing codes\n";
+    return invalid || nonCanonical ? 1 : 0;
+}
+
+int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string formatName, key, outFile;
+    bool haveOut = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--format" || args[i] == "--out") {
+            if (i + 1 == args.size()) return usageError(err, "export", args[i] + " needs a value");
+            (args[i] == "--format" ? formatName : outFile) = args[i + 1];
+            haveOut = haveOut || args[i] == "--out";
+            ++i;
+        } else if (args[i].starts_with("-")) {
+            return usageError(err, "export", "unknown option " + args[i]);
+        } else if (key.empty()) {
+            key = args[i];
+        } else {
+            return usageError(err, "export", "one sheet key expected, got " + key + " and " + args[i]);
+        }
+    }
+    if (formatName.empty()) return usageError(err, "export", "--format retroarch|fceux|snes9x|mesen expected");
+    const auto format = sheets::formatNamed(formatName);
+    if (!format)
+        return usageError(err, "export", "unknown format " + formatName + " (retroarch, fceux, snes9x or mesen)");
+    if (key.empty()) return usageError(err, "export", "a sheet key expected");
+    if (haveOut && outFile.empty()) return usageError(err, "export", "--out needs a file name");
+
+    const sheets::Sheet* sheet = sheets::compiledSheet(key);
+    if (!sheet) {
+        err << "quorvantis-sheets export: no catalogue entry has the key " << key << '\n';
+        return 1;
+    }
+    const sheets::CheatExport cheats = sheets::exportCheats(sheet->data, sheet->entry->platform, *format);
+    if (!cheats.error.empty()) {
+        err << "quorvantis-sheets export: " << cheats.error << '\n';
+        return 1;
+    }
+    if (!haveOut) {
+        out << cheats.text;
+        out.flush();
+        if (!out) {
+            err << "quorvantis-sheets export: cannot write the cheat file to standard output\n";
+            return 1;
+        }
+        return 0;
+    }
+    if (const auto error = sheets::writeFileWhole(outFile, cheats.text)) {
+        err << "quorvantis-sheets export: " << *error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int decodeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) return usageError(err, "decode", "a code or --all expected");
+    for (const std::string& arg : args) {
+        if (arg == "--all") {
+            if (args.size() != 1) return usageError(err, "decode", "--all takes no codes");
+            return decodeAll(out, err);
+        }
+        if (arg.starts_with("--")) return usageError(err, "decode", "unknown option " + arg);
+    }
+    return decodeCodes(args, out, err);
+}
+
+}  // namespace
+
+bool isCodeCommand(std::string_view command) {
+    return command == "decode" || command == "encode" || command == "export";
+}
+
+int runCodeCommand(std::string_view command, const std::vector<std::string>& args, std::ostream& out,
+                   std::ostream& err) {
+    for (const std::string& arg : args) {
+        if (arg == "--help" || arg == "-h") {
+            err << kCodeUsage;
+            return 2;
+        }
+    }
+    if (command == "decode") return decodeCommand(args, out, err);
+    if (command == "encode") return encodeCommand(args, out, err);
+    return exportCommand(args, out, err);
+}
+
+}  // namespace quorvantis
