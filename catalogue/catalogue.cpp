@@ -30,6 +30,7 @@ constexpr CaptionException kCaptionExceptions[] = {
     {"snsNBAJam", ""},
     {"snsPrinceOfPersia", ""},
     {"snsDonkeyKongCountry2", " - Quorvantis"},
+    // "Quorvnatis" (sic): these four captions are shown misspelt, as stored.
     {"snsEVO", " [SNES] - Quorvnatis"},
     {"snsSuperMarioWorld", " [SNES] - Quorvnatis"},
     {"snsSuperStarWars", " [SNES] - Quorvnatis"},

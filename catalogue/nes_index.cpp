@@ -444,6 +444,7 @@ const RowRecord kNesRows[] = {
     {'S', "Spy vs Spy ", "nesSpyVsSpy", WindowMode::Modal, "Spy vs. Spy", ""},
     {'S', "Squoon ", "nesSquoon", WindowMode::Modal, "", ""},
     {'S', "Star Force", "nesStarForce", WindowMode::Modal, "", ""},
+    // "Star Solider" (sic): the window title is misspelt as stored; the list text is not.
     {'S', "Star Soldier ", "nesStarSolider", WindowMode::Modal, "Star Solider", ""},
     {'S', "Star Trek", "nesStarTrek", WindowMode::Modal, "", "Star Trek 25th Anniversary.rtf"},
     {'S', "Star Trek: The Next Generation ", "nesStarTrekNextGen", WindowMode::Modal, "", ""},

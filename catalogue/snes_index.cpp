@@ -263,6 +263,7 @@ const RowRecord kSnesRows[] = {
     {'S', "Skul Jagger", "snsSkulJagger", WindowMode::Modal, "Skul Jagger: Revolt of the Westicans", "Skueljagger.rtf"},
     {'S', "Smart Ball", "snsSmartBall", WindowMode::Modal, "", "Smartball.rtf"},
     {'S', "Smash TV", "snsSmashTV", WindowMode::Modal, "", ""},
+    // "Soliders" (sic): the sheet's file name is misspelt as stored.
     {'S', "Soldiers of Fortune", "snsSoldiersOfFortune", WindowMode::Modal, "", "Soliders of Fortune.rtf"},
     {'S', "Sonic Blast Man", "snsSonicBlastMan", WindowMode::Modal, "", ""},
     {'S', "Soul Blazer", "snsSoulBlazer", WindowMode::Modal, "", ""},

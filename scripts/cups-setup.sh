@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Makes sure a CUPS scheduler runs and that a PDF printer is the default
-# destination, so the printing tests print for real. Idempotent.
+# Makes sure a CUPS scheduler runs and that the PDF queue QuorvantisPDF exists
+# and accepts jobs, so the printing tests print for real. The queue is never
+# made the system's default printer: the tests choose it for their own
+# processes (PRINTER=QuorvantisPDF). Idempotent.
 set -euo pipefail
 queue=QuorvantisPDF
 sudo=()
@@ -21,7 +23,4 @@ fi
 "${sudo[@]}" lpadmin -p "$queue" -o pdftops-renderer-default=pdftocairo
 "${sudo[@]}" cupsenable "$queue" 2>/dev/null || true
 "${sudo[@]}" cupsaccept "$queue" 2>/dev/null || true
-if ! lpstat -d 2>/dev/null | grep -q "destination: $queue"; then
-    "${sudo[@]}" lpadmin -d "$queue"
-fi
-lpstat -d
+lpstat -p "$queue"

@@ -1,6 +1,6 @@
 // Opens frmAbout on the offscreen platform, clicks one of its labels (or asks
-// it to open an address directly) and writes what happened to standard
-// output, one "key value" line each:
+// it to open an address directly), waits for the desktop's opener to end and
+// writes what happened to standard output, one "key value" line each:
 //   caption  the clicked label's text
 //   message  the text of a message the window showed, empty when none
 //   open     1 when the About window is still shown afterwards
@@ -10,6 +10,8 @@
 //   about_link_probe LABEL
 //   about_link_probe --address ADDRESS
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -52,6 +54,17 @@ int main(int argc, char* argv[]) {
         out << "caption " << label->text() << '\n';
         QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(2, 2));
     }
+    // The opener runs on in the background and the window learns of its
+    // failure when it ends: wait for the probe's child processes to end.
+    const QString children = QStringLiteral("/proc/self/task/%1/children").arg(QCoreApplication::applicationPid());
+    auto childrenRunning = [&children] {
+        QFile file(children);
+        return file.open(QIODevice::ReadOnly) && !file.readAll().trimmed().isEmpty();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    do QTest::qWait(50);
+    while (childrenRunning() && clock.elapsed() < 20000);
     QTest::qWait(100);
 
     QWidget* focus = about->focusWidget();

@@ -95,17 +95,46 @@ TEST_F(AboutLinkTest, EachLinkOpensTheAddressItShowsAndTheWindowStaysOpen) {
     }
 }
 
-TEST_F(AboutLinkTest, WithoutAnOpenerAMessageNamesTheAddressAndTheWindowStaysOpen) {
-    QDir(dir_.path()).mkdir("bin");  // a PATH with no xdg-open and no browser in it
-    QProcessEnvironment env = bareEnvironment();
-    env.insert("PATH", dir_.filePath("bin"));
-    auto result = probe({"Label12"}, env);
-    EXPECT_EQ(result["exit"], "0");
-    EXPECT_EQ(result["message"],
-              "No web browser could be started to open https://github.com/libretro/libretro-database.");
-    EXPECT_EQ(result["open"], "1");
-    EXPECT_EQ(result["active"], "1");
-    EXPECT_EQ(result["focus"], "cmdClose");
+// Writes an executable shell script and returns its path.
+QString writeScript(const QString& path, const QByteArray& body) {
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly)) return {};
+    script.write("#!/bin/sh\n" + body + "\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    return path;
+}
+
+// Whether the opener cannot be started at all or starts and then fails, the
+// same brief message names the address, and the window stays usable.
+TEST_F(AboutLinkTest, AnOpenerThatFailsOrIsMissingGivesAMessageAndTheWindowStaysOpen) {
+    QDir(dir_.path()).mkdir("empty");  // a PATH with no xdg-open and no browser in it
+    QDir(dir_.path()).mkdir("fake");  // a PATH whose xdg-open always fails
+    ASSERT_FALSE(writeScript(dir_.filePath("fake/xdg-open"), "exit 4").isEmpty());
+    const QString failingBrowser = writeScript(dir_.filePath("failing-browser.sh"), "exit 1");
+    ASSERT_FALSE(failingBrowser.isEmpty());
+    const QString systemPath = bareEnvironment().value("PATH");
+    struct Case {
+        const char* what;
+        std::vector<std::pair<QString, QString>> settings;
+    };
+    const Case cases[] = {
+        {"no opener can be started", {{"PATH", dir_.filePath("empty")}}},
+        {"the opener starts and fails", {{"PATH", dir_.filePath("fake") + ':' + systemPath}}},
+        {"xdg-open starts but the browser fails", {{"BROWSER", failingBrowser}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment env = bareEnvironment();
+        for (const auto& [name, value] : c.settings) env.insert(name, value);
+        auto result = probe({"Label12"}, env);
+        EXPECT_EQ(result["exit"], "0");
+        EXPECT_EQ(result["message"],
+                  "No web browser could be started to open https://github.com/libretro/libretro-database.");
+        EXPECT_EQ(result["open"], "1");
+        EXPECT_EQ(result["active"], "1");
+        EXPECT_EQ(result["focus"], "cmdClose");
+    }
 }
 
 TEST_F(AboutLinkTest, AddressesOtherThanTheLinksAreNeverOpened) {

@@ -19,5 +19,7 @@ if(QUORVANTIS_BUILD_UI)
   set_tests_properties(deb_package PROPERTIES LABELS no-sanitizer)
   set_tests_properties(desktop_entry_validates metainfo_validates end_to_end PROPERTIES
                        FIXTURES_REQUIRED staged LABELS no-sanitizer)
-  set_tests_properties(end_to_end PROPERTIES TIMEOUT 300 RESOURCE_LOCK cups_pdf)
+  # It prints on the test queue of scripts/cups-setup.sh, chosen for its own processes.
+  set_tests_properties(end_to_end PROPERTIES TIMEOUT 300 RESOURCE_LOCK cups_pdf
+                       ENVIRONMENT_MODIFICATION "PRINTER=set:QuorvantisPDF;LPDEST=unset:")
 endif()

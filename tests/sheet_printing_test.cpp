@@ -12,16 +12,20 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QMap>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QThread>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -43,6 +47,9 @@ namespace {
 
 using quorvantis::Catalogue;
 using quorvantis::SheetWindow;
+
+// The PDF queue of scripts/cups-setup.sh, which ctest names in PRINTER.
+const QString kQueue = QStringLiteral("QuorvantisPDF");
 
 QString run(const QString& program, const QStringList& arguments) {
     QProcess process;
@@ -167,10 +174,15 @@ QString pdfText(const QString& pdf) {
 class RealPrintingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QString destination = run(QStringLiteral("lpstat"), {QStringLiteral("-d")});
-        ASSERT_TRUE(destination.contains(QStringLiteral("system default destination:")))
-            << "No default printer: run scripts/cups-setup.sh before the tests. lpstat -d said: "
-            << destination.toStdString();
+        // The tests print on the queue that scripts/cups-setup.sh sets up,
+        // chosen for this process only; the system's default printer is
+        // never touched.
+        ASSERT_EQ(qEnvironmentVariable("PRINTER"), kQueue) << "run the printing tests through ctest";
+        qunsetenv("LPDEST");  // libcups would prefer it to PRINTER
+        const QString queue = run(QStringLiteral("lpstat"), {QStringLiteral("-p"), kQueue});
+        ASSERT_TRUE(queue.contains(QStringLiteral("enabled")))
+            << "No queue " << kQueue.toStdString()
+            << ": run scripts/cups-setup.sh first. lpstat said: " << queue.toStdString();
         ASSERT_TRUE(QDir().mkpath(pdfDirectory().path()));
         ASSERT_TRUE(scratch_.isValid());
     }
@@ -182,7 +194,7 @@ protected:
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
-        printer.setPageLayout(QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution).pageLayout());
+        printer.setPageLayout(QPrinter(QPrinterInfo::printerInfo(kQueue), QPrinter::HighResolution).pageLayout());
         EXPECT_EQ(quorvantis::toolkit::printViewOn(printer, *window.view()), std::nullopt);
         return path;
     }
@@ -220,6 +232,9 @@ TEST_F(RealPrintingTest, PrintsTheWholeSheetThenOnlyTheSelection) {
     auto before = pdfFiles();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "no dialog and no message";
+    QPointer<quorvantis::toolkit::PrintJob> job = window->findChild<quorvantis::toolkit::PrintJob*>();
+    ASSERT_FALSE(job.isNull()) << "the job runs on after the key press has returned";
+    QSignalSpy ended(job.data(), &quorvantis::toolkit::PrintJob::finished);
     const auto whole = waitForPrintout(before);
     ASSERT_TRUE(whole) << "no PDF in " << pdfDirectory().path().toStdString() << " within a minute; lpstat -t:\n"
                        << run(QStringLiteral("lpstat"), {QStringLiteral("-t")}).toStdString();
@@ -234,6 +249,10 @@ TEST_F(RealPrintingTest, PrintsTheWholeSheetThenOnlyTheSelection) {
           QStringLiteral("Year: 1985 | Players: 1 - 2 | Cart Size: 40KB"), QStringLiteral("Game Genie Codes:")})
         EXPECT_TRUE(wholeText.contains(s)) << s.toStdString();
     for (const QString& line : entries) EXPECT_TRUE(wholeText.contains(line)) << line.toStdString();
+    // The print system reports the job done, and success says nothing.
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(30000)) << "the job's end was never learnt";
+    EXPECT_EQ(ended.at(0).at(0).toString(), QString());
+    EXPECT_EQ(window->findChild<QMessageBox*>(), nullptr);
     ASSERT_FALSE(window.isNull());
     EXPECT_TRUE(window->isVisible());
 
@@ -319,33 +338,177 @@ TEST(PrintingPages, AParagraphKeptWithTheNextNeverEndsAPage) {
     EXPECT_EQ(headingsAtTheBottom[true], 0);
 }
 
-TEST(PrintingFailure, WithoutADefaultPrinterTheWindowSaysSoAndStaysOpen) {
+// Starts the probe (sheet_print_probe) with `arguments` in the test's
+// environment changed by `settings` ("NAME=value", or "NAME" to remove it).
+void startProbe(QProcess& process, const QStringList& settings, const QStringList& arguments = {}) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const QString& setting : settings) {
+        if (setting.contains('='))
+            environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
+        else
+            environment.remove(setting);
+    }
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(QUORVANTIS_PRINT_PROBE), arguments);
+}
+
+// Waits for the probe and returns its "key=value" lines; "exit" holds its
+// exit code.
+QMap<QString, QString> probeResult(QProcess& process) {
+    QMap<QString, QString> result;
+    if (!process.waitForFinished(90000)) {
+        process.kill();
+        process.waitForFinished();
+        result[QStringLiteral("exit")] = QStringLiteral("hung");
+        return result;
+    }
+    for (const QString& line : QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n'))
+        if (line.contains('=')) result[line.section('=', 0, 0)] = line.section('=', 1);
+    result[QStringLiteral("exit")] =
+        process.exitStatus() == QProcess::NormalExit ? QString::number(process.exitCode()) : QStringLiteral("crashed");
+    return result;
+}
+
+QMap<QString, QString> probe(const QStringList& settings, const QStringList& arguments = {}) {
+    QProcess process;
+    startProbe(process, settings, arguments);
+    return probeResult(process);
+}
+
+// Holds the test queue's jobs while it lives, as an administrator's
+// cupsdisable does: they wait in the queue without printing.
+class StoppedQueue {
+public:
+    StoppedQueue() { run(QStringLiteral("cupsdisable"), {kQueue}); }
+    ~StoppedQueue() { run(QStringLiteral("cupsenable"), {kQueue}); }
+    StoppedQueue(const StoppedQueue&) = delete;
+    StoppedQueue& operator=(const StoppedQueue&) = delete;
+};
+
+// Stops the test queue from accepting jobs while it lives, as an
+// administrator's cupsreject does.
+class RefusingQueue {
+public:
+    RefusingQueue() { run(QStringLiteral("cupsreject"), {QStringLiteral("-r"), QStringLiteral("test"), kQueue}); }
+    ~RefusingQueue() { run(QStringLiteral("cupsaccept"), {kQueue}); }
+    RefusingQueue(const RefusingQueue&) = delete;
+    RefusingQueue& operator=(const RefusingQueue&) = delete;
+};
+
+// A print server that accepts connections and never answers.
+class SilentServer {
+public:
+    SilentServer() { listening_ = server_.listen(QHostAddress::LocalHost); }
+    bool listening() const { return listening_; }
+    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(server_.serverPort()); }
+
+private:
+    QTcpServer server_;  // the system completes the connections; nobody reads them
+    bool listening_ = false;
+};
+
+// Each failure the print system can report gets a message over the window
+// that names it; the Print click returns at once and the window stays open.
+TEST(PrintingFailure, EachFailureIsNamedInAMessageAndTheWindowStaysOpen) {
+    SilentServer silent;
+    ASSERT_TRUE(silent.listening());
+    // libcups reads LPDEST before PRINTER; the cases set what they need.
     struct Case {
         const char* what;
-        QStringList environment;
+        QStringList settings;
+        QString message;
+        bool refusing = false;
     };
+    const QString prefix = QStringLiteral("Could not print: ");
     const Case cases[] = {
-        {"the default names a missing queue", {"PRINTER=NoSuchQueue", "LPDEST=NoSuchQueue"}},
-        {"no print scheduler answers", {"CUPS_SERVER=/nonexistent/cups.sock"}},
+        {"the default names a missing queue",
+         {"LPDEST", "PRINTER=NoSuchQueue"},
+         prefix + R"(the printer "NoSuchQueue" does not exist.)"},
+        {"the queue refuses jobs",
+         {"LPDEST"},
+         prefix + R"(the printer "QuorvantisPDF" refused the job: it is not accepting jobs.)",
+         true},
+        {"no print server at the address",
+         {"LPDEST", "CUPS_SERVER=/nonexistent/cups.sock"},
+         prefix + "the print server /nonexistent/cups.sock cannot be reached."},
+        {"the print server never answers",
+         {"LPDEST", "CUPS_SERVER=" + silent.address()},
+         prefix + "the print server " + silent.address() + " did not answer within 10 seconds."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        QProcess probe;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const QString& setting : c.environment)
-            environment.insert(setting.section('=', 0, 0), setting.section('=', 1));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        probe.setProcessEnvironment(environment);
-        probe.start(QStringLiteral(QUORVANTIS_PRINT_PROBE), {QStringLiteral("nes1942")});
-        ASSERT_TRUE(probe.waitForFinished(60000));
-        const QString output = QString::fromLocal8Bit(probe.readAllStandardOutput());
-        EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(probe.exitCode(), 0);
-        EXPECT_TRUE(output.contains(QStringLiteral("messages=1\n"))) << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("message=Could not print: no default printer is installed.\n")))
-            << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("open=1\n"))) << output.toStdString();
+        std::optional<RefusingQueue> refusing;
+        if (c.refusing) refusing.emplace();
+        auto result = probe(c.settings);
+        EXPECT_EQ(result["exit"], "0");
+        EXPECT_EQ(result["pending"], "1") << "the click waited for the print system";
+        EXPECT_EQ(result["messages"], "1");
+        EXPECT_EQ(result["message"], c.message);
+        EXPECT_EQ(result["open"], "1");
     }
+    EXPECT_TRUE(run(QStringLiteral("lpstat"), {QStringLiteral("-p"), kQueue}).contains(QStringLiteral("enabled")));
+}
+
+// "No default printer is installed" is said only when there is none: no
+// queue named in the environment or lpoptions, and none on the server.
+TEST(PrintingFailure, WithoutADefaultPrinterTheWindowSaysSo) {
+    QProcess lpstat;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("PRINTER"));
+    environment.remove(QStringLiteral("LPDEST"));
+    lpstat.setProcessEnvironment(environment);
+    lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-d")});
+    ASSERT_TRUE(lpstat.waitForFinished(60000));
+    if (lpstat.readAllStandardOutput().contains("system default destination:"))
+        GTEST_SKIP() << "this machine has a default printer";
+    QTemporaryDir home;  // without ~/.cups/lpoptions
+    ASSERT_TRUE(home.isValid());
+    auto result = probe({"LPDEST", "PRINTER", "HOME=" + home.path()});
+    EXPECT_EQ(result["exit"], "0");
+    EXPECT_EQ(result["messages"], "1");
+    EXPECT_EQ(result["message"], "Could not print: no default printer is installed.");
+    EXPECT_EQ(result["open"], "1");
+}
+
+// The window repaints, and Close works at once, while the job waits for a
+// server that never answers; the program then ends normally although the
+// job's worker still waits.
+TEST(PrintingFailure, CloseWorksAtOnceWhileTheServerIsSilent) {
+    SilentServer silent;
+    ASSERT_TRUE(silent.listening());
+    auto result = probe({"LPDEST", "CUPS_SERVER=" + silent.address()}, {QStringLiteral("--close")});
+    EXPECT_EQ(result["exit"], "0");
+    EXPECT_EQ(result["pending"], "1");
+    EXPECT_EQ(result["repainted"], "1");
+    EXPECT_EQ(result["closed"], "1");
+}
+
+// The window follows the job in the queue: a job cancelled there, while
+// the queue holds it, is reported by its number.
+TEST(PrintingFailure, AJobCancelledInTheQueueIsReported) {
+    QProcess process;
+    {
+        StoppedQueue stopped;
+        startProbe(process, {"LPDEST"});
+        QElapsedTimer clock;
+        clock.start();
+        QString queued;
+        while (queued.isEmpty() && clock.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
+            QThread::msleep(100);
+            queued = run(QStringLiteral("lpstat"), {QStringLiteral("-o"), kQueue}).trimmed();
+        }
+        ASSERT_FALSE(queued.isEmpty()) << "the job never reached the queue";
+        run(QStringLiteral("cancel"), {QStringLiteral("-a"), kQueue});
+    }
+    auto result = probeResult(process);
+    EXPECT_EQ(result["exit"], "0");
+    EXPECT_EQ(result["messages"], "1");
+    static const QRegularExpression cancelled(QStringLiteral(
+        R"(^Could not print: job \d+ on the printer "QuorvantisPDF" was cancelled in the print queue\.$)"));
+    EXPECT_TRUE(cancelled.match(result["message"]).hasMatch()) << result["message"].toStdString();
+    EXPECT_EQ(result["open"], "1");
+    EXPECT_TRUE(run(QStringLiteral("lpstat"), {QStringLiteral("-p"), kQueue}).contains(QStringLiteral("enabled")));
 }
 
 }  // namespace

@@ -10,6 +10,10 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 
 fail() { echo "e2e: $*" >&2; exit 1; }
+# Print on the test queue of scripts/cups-setup.sh unless told otherwise; it is
+# chosen for this run's processes only, never made the system's default.
+export PRINTER=${PRINTER:-QuorvantisPDF}
+unset LPDEST
 
 . "$(dirname "$0")/x-session.sh"
 x_session_start
@@ -43,7 +47,7 @@ eval "$(xdotool getwindowgeometry --shell "$sheet")"
 [ "$X,$Y" = "$mainX,$mainY" ] || fail "the sheet window is at $X,$Y, the main window at $mainX,$mainY"
 shot sheet-1942
 
-# Space presses Print, which has the focus: one job on the default printer.
+# Space presses Print, which has the focus: one job on the printer.
 xdotool windowfocus --sync "$sheet" key space
 pdf=
 for _ in $(seq 600); do

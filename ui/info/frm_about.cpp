@@ -1,7 +1,6 @@
 #include "ui/info/frm_about.h"
 
 #include <QEvent>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "ui/info/credits.h"
@@ -52,6 +51,7 @@ constexpr LabelSpec kLabels[] = {
     {"Label20", 7920, 2640, 510, 195, Style::Heading, "Total:"},
     {"Label21", 8520, 2640, 270, 195, Style::Body, "786"},
     {"Label5", 2040, 3720, 930, 195, Style::Body, "Version 0.2.1"},
+    // "sponsorsed" (sic): the disclaimer is shown as stored, typing error included.
     {"Label4", 4560, 4080, 4935, 855, Style::BodyWraps,
      "I am not endorsed, sponsorsed, or anything else by Nintendo, Lewis Galoob Toys, or any other company "
      "mentioned in this program."},
@@ -148,13 +148,12 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
 
 void frmAbout::openLink(const QString& address) {
     if (!credits::isLinkAddress(address)) return;
-    if (toolkit::openWebAddress(address)) return;
-    QMessageBox message(QMessageBox::Information, windowTitle(),
-                        QStringLiteral("No web browser could be started to open %1.").arg(address), QMessageBox::Ok,
-                        this);
-    message.setObjectName(QStringLiteral("noBrowserMessage"));
-    message.exec();
-    activateWindow();  // back to this window, the focus still on Close
+    // The same brief message whether no opener could be started or it
+    // started and failed; the window stays usable either way.
+    toolkit::openWebAddress(address, this, [this, address] {
+        toolkit::showMessage(this, QStringLiteral("noBrowserMessage"),
+                             QStringLiteral("No web browser could be started to open %1.").arg(address));
+    });
 }
 
 void frmAbout::showEvent(QShowEvent* event) {

@@ -17,8 +17,8 @@ public:
     QPushButton* cmdClose() const { return cmdClose_; }
 
     // Opens one of the link addresses in the user's browser; any other
-    // address is refused. Returns at once; when no browser can be started it
-    // says so in a small message.
+    // address is refused. Returns at once; when no browser can be started,
+    // or the desktop's opener fails, a small message says so later.
     void openLink(const QString& address);
 
 protected:

@@ -23,6 +23,7 @@ QString crlfLines(std::initializer_list<const char*> lines) {
 
 }  // namespace
 
+// Texts as stored, typing errors included: "Mininmum" and "Mhz" (sic).
 QString nesSpecsText() {
     return crlfLines({
         "CPU: Motorola 6502 processor 1.79 MHz",

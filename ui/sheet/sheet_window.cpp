@@ -1,14 +1,31 @@
 #include "ui/sheet/sheet_window.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFile>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QToolTip>
+#include <filesystem>
 
+#include "sheets/cheat_export.h"
+#include "sheets/file_io.h"
+#include "sheets/sheet_model.h"
+#include "ui/toolkit/context_menu.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
+#include "ui/toolkit/pdf_file.h"
 #include "ui/toolkit/printing.h"
 #include "ui/toolkit/rich_text_view.h"
+#include "ui/toolkit/save_dialog.h"
 #include "ui/toolkit/twips.h"
 #include "ui/toolkit/window.h"
 
@@ -22,9 +39,24 @@ constexpr int kClientWidth = 10815;
 constexpr int kClientHeight = 7965;
 constexpr int kViewHeight = 7335;
 
+QString fromStd(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QAction* makeAction(QWidget* window, const QString& name, const QString& text, const QKeySequence& shortcut) {
+    auto* action = new QAction(text, window);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    window->addAction(action);
+    return action;
+}
+
 }  // namespace
 
-SheetWindow::SheetWindow(const CatalogueEntry& entry) : QWidget(nullptr), key_(entry.key) {
+SheetWindow::SheetWindow(const CatalogueEntry& entry)
+    : QWidget(nullptr),
+      key_(entry.key),
+      platform_(entry.platform),
+      title_(fromStd(entry.windowTitle)) {
     setObjectName(QStringLiteral("SheetWindow"));
     const QString caption = QString::fromStdString(entry.caption());
     setAccessibleName(caption);
@@ -51,19 +83,187 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry) : QWidget(nullptr), key_(e
     cmdClose_->installEventFilter(this);
     cmdPrint_->installEventFilter(this);
 
+    // The view's context menu and the window's shortcuts for it.
+    copy_ = makeAction(this, QStringLiteral("mnuRtbCopy"), QStringLiteral("Copy"), QKeySequence::Copy);
+    copyCode_ = makeAction(this, QStringLiteral("mnuRtbCopyCode"), QStringLiteral("Copy Code"), {});
+    copyAllCodes_ = makeAction(this, QStringLiteral("mnuRtbCopyAllCodes"), QStringLiteral("Copy All Codes"),
+                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    exportCheats_ = makeAction(this, QStringLiteral("mnuRtbExportCheats"), QStringLiteral("Export Cheats..."),
+                               QKeySequence(Qt::CTRL | Qt::Key_E));
+    saveAsPdf_ = makeAction(this, QStringLiteral("mnuRtbSaveAsPdf"), QStringLiteral("Save as PDF..."),
+                            QKeySequence(Qt::CTRL | Qt::Key_S));
+    copy_->setShortcuts(QKeySequence::Copy);  // Ctrl+C, and Ctrl+Insert where that is usual
+    copy_->setEnabled(false);
+    connect(rtb_, &QTextEdit::copyAvailable, copy_, &QAction::setEnabled);
+    connect(copy_, &QAction::triggered, rtb_, &QTextEdit::copy);
+    connect(copyCode_, &QAction::triggered, this, [this] {
+        const QString codes = menuOpen_ ? menuCodes_ : codesUnderCursor();
+        if (!codes.isEmpty()) QApplication::clipboard()->setText(codes);
+    });
+    connect(copyAllCodes_, &QAction::triggered, this, [this] {
+        const QString all = codes().allCodesText();
+        if (all.isEmpty())
+            QApplication::beep();  // a sheet without codes
+        else
+            QApplication::clipboard()->setText(all);
+    });
+    connect(exportCheats_, &QAction::triggered, this, [this] { exportCheats(); });
+    connect(saveAsPdf_, &QAction::triggered, this, [this] { saveAsPdf(); });
+    rtb_->installEventFilter(this);
+    rtb_->viewport()->installEventFilter(this);
+    toolkit::enableKeyboardContextMenu(rtb_);
+
     setTabOrder(cmdPrint_, cmdClose_);
     setTabOrder(cmdClose_, rtb_);
     setTabOrder(rtb_, cmdPrint_);
     cmdPrint_->setFocus();
 }
 
-std::optional<QString> SheetWindow::print() {
-    std::optional<QString> failure = toolkit::printView(*rtb_, windowTitle());
-    if (failure) QMessageBox::warning(this, windowTitle(), QStringLiteral("Could not print: %1").arg(*failure));
-    return failure;
+SheetWindow::~SheetWindow() = default;
+
+const SheetCodes& SheetWindow::codes() const {
+    if (!codes_) {
+        // Only this sheet is read, not the whole catalogue.
+        if (const CatalogueEntry* entry = Catalogue::instance().entryByKey(key_))
+            sheet_ = sheets::readSheet(entry->document, entry->platform, entry->key).data;
+        codes_ = std::make_unique<SheetCodes>(sheet_, platform_, *rtb_->document());
+    }
+    return *codes_;
+}
+
+std::optional<std::pair<SheetCodes::Spot, QRect>> SheetWindow::spotAt(const QPoint& point) const {
+    const int position = rtb_->cursorForPosition(point).position();
+    // The nearest cursor position lies after a letter whose right half is
+    // under the pointer.
+    for (int at : {position, position - 1}) {
+        const std::optional<SheetCodes::Spot> spot = codes().codeAt(at);
+        if (!spot) continue;
+        QTextCursor first(rtb_->document());
+        first.setPosition(spot->start);
+        QTextCursor last(rtb_->document());
+        last.setPosition(spot->start + spot->length);
+        const QRect start = rtb_->cursorRect(first);
+        const QRect end = rtb_->cursorRect(last);
+        if (start.top() != end.top()) continue;  // wrapped: no single rectangle
+        const QRect rect(start.topLeft(), QPoint(end.left(), start.bottom()));
+        if (rect.contains(point)) return std::pair{*spot, rect};
+    }
+    return std::nullopt;
+}
+
+QString SheetWindow::codesUnderPointer(const QPoint& point) const {
+    if (const auto spot = spotAt(point)) return codes().setText(spot->first.entry, spot->first.set);
+    const int block = rtb_->cursorForPosition(point).blockNumber();
+    if (const auto entry = codes().entryAtBlock(block)) return codes().setText(*entry, 0);
+    return {};
+}
+
+QString SheetWindow::codesUnderCursor() const {
+    const QTextCursor cursor = rtb_->textCursor();
+    for (int at : {cursor.position(), cursor.position() - 1}) {
+        const auto spot = codes().codeAt(at);
+        if (spot && rtb_->document()->findBlock(spot->start) == cursor.block())
+            return codes().setText(spot->entry, spot->set);
+    }
+    if (const auto entry = codes().entryAtBlock(cursor.blockNumber())) return codes().setText(*entry, 0);
+    return {};
+}
+
+void SheetWindow::showContextMenu(const QPoint& viewPoint, const QString& codesThere) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnuRtb"));
+    menu.addAction(copy_);
+    menu.addAction(copyCode_);
+    menu.addAction(copyAllCodes_);
+    menu.addSeparator();
+    menu.addAction(exportCheats_);
+    menu.addAction(saveAsPdf_);
+    menuCodes_ = codesThere;
+    menuOpen_ = true;
+    const bool hasCodes = !codes().entries().empty();
+    copyCode_->setEnabled(!codesThere.isEmpty());
+    copyAllCodes_->setEnabled(hasCodes);
+    exportCheats_->setEnabled(hasCodes);
+    menu.exec(rtb_->mapToGlobal(viewPoint));
+    menuOpen_ = false;
+    menuCodes_.clear();
+    for (QAction* action : {copyCode_, copyAllCodes_, exportCheats_}) action->setEnabled(true);
+}
+
+std::optional<QString> SheetWindow::failed(const QString& message) {
+    QMessageBox::warning(this, windowTitle(), message);
+    return message;
+}
+
+std::optional<QString> SheetWindow::failedToSave(const QString& path, const QString& cause) {
+    return failed(QStringLiteral("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(path), cause));
+}
+
+std::optional<QString> SheetWindow::exportCheats() {
+    if (codes().entries().empty()) return failed(QStringLiteral("This sheet has no codes to export."));
+    const std::vector<sheets::CheatFormat> formats = sheets::formatsFor(platform_);
+    std::vector<toolkit::FileType> types;
+    for (sheets::CheatFormat format : formats)
+        types.push_back({fromStd(sheets::formatLabel(format)), fromStd(sheets::fileExtension(format))});
+    const auto choice = toolkit::askSaveFile(this, QStringLiteral("Export Cheats"),
+                                             toolkit::fileNameFor(title_, QString::fromStdString(key_)), types);
+    if (!choice) return std::nullopt;
+
+    const sheets::CheatExport exported = sheets::exportCheats(sheet_, platform_, formats.at(choice->type));
+    if (!exported.error.empty())
+        return failed(QStringLiteral("Could not export the cheats: %1").arg(fromStd(exported.error)));
+    const std::filesystem::path path(QFile::encodeName(choice->path).toStdString());
+    if (std::optional<std::string> error = sheets::writeFileWhole(path, exported.text)) {
+        // "cannot write PATH: cause" as a cause like the PDF's.
+        QString cause = QString::fromLocal8Bit(error->c_str());
+        const QString prefix = QStringLiteral("cannot write %1: ").arg(QString::fromLocal8Bit(path.c_str()));
+        if (cause.startsWith(prefix)) cause = cause.mid(prefix.size());
+        if (!cause.isEmpty()) cause[0] = cause[0].toLower();
+        if (!cause.endsWith(QLatin1Char('.'))) cause += QLatin1Char('.');
+        return failedToSave(choice->path, cause);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> SheetWindow::saveAsPdf() {
+    const auto choice = toolkit::askSaveFile(this, QStringLiteral("Save as PDF"),
+                                             toolkit::fileNameFor(title_, QString::fromStdString(key_)),
+                                             {{QStringLiteral("PDF document"), QStringLiteral("pdf")}});
+    if (!choice) return std::nullopt;
+    if (std::optional<QString> cause = toolkit::saveViewAsPdf(*rtb_, choice->path, windowTitle()))
+        return failedToSave(choice->path, *cause);
+    return std::nullopt;
+}
+
+toolkit::PrintJob* SheetWindow::print() {
+    auto* job = toolkit::PrintJob::start(*rtb_, windowTitle(), this);
+    connect(job, &toolkit::PrintJob::finished, this, [this](const QString& failure) {
+        if (!failure.isEmpty())
+            toolkit::showMessage(this, QStringLiteral("printFailureMessage"),
+                                 QStringLiteral("Could not print: %1").arg(failure));
+    });
+    return job;
 }
 
 bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == rtb_->viewport() && event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (const auto spot = spotAt(help->pos()))
+            QToolTip::showText(help->globalPos(), codes().describe(spot->first), rtb_->viewport(), spot->second);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    if ((watched == rtb_ || watched == rtb_->viewport()) && event->type() == QEvent::ContextMenu) {
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        if (request->reason() == QContextMenuEvent::Mouse) {
+            const QPoint point = watched == rtb_ ? rtb_->viewport()->mapFrom(rtb_, request->pos()) : request->pos();
+            showContextMenu(rtb_->viewport()->mapTo(rtb_, point), codesUnderPointer(point));
+        } else {
+            showContextMenu(toolkit::keyboardMenuPosition(*rtb_), codesUnderCursor());
+        }
+        return true;
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

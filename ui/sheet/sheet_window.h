@@ -1,22 +1,34 @@
 // The sheet window: one entry's code sheet in a rich-text view, with Print
 // and Close under it; and the ways it opens (openSheet, a list row).
+//
+// The view explains its codes: the pointer over a code shows what it patches
+// in a tooltip. Its context menu (also from the Menu key and Shift+F10) and
+// the window's shortcuts take the codes away: Copy (Ctrl+C), Copy Code,
+// Copy All Codes (Ctrl+Shift+C), Export Cheats... (Ctrl+E) and Save as
+// PDF... (Ctrl+S).
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "catalogue/catalogue.h"
+#include "ui/sheet/sheet_codes.h"
 
+class QAction;
 class QPushButton;
 
 namespace quorvantis {
 
 namespace toolkit {
+class PrintJob;
 class RichTextView;
-}
+}  // namespace toolkit
 
 class SheetWindow : public QWidget {
     Q_OBJECT
@@ -25,22 +37,65 @@ public:
     // and showing it from the top with nothing selected. The window has no
     // parent and deletes itself when it closes, so create it with new.
     explicit SheetWindow(const CatalogueEntry& entry);
+    ~SheetWindow() override;
 
     const std::string& entryKey() const { return key_; }
     toolkit::RichTextView* view() const { return rtb_; }
     QPushButton* printButton() const { return cmdPrint_; }
     QPushButton* closeButton() const { return cmdClose_; }
 
-    // The Print command: prints the selection, or the whole sheet, on the
-    // default printer. When that fails, says so in a message box and
-    // returns the cause.
-    std::optional<QString> print();
+    // The Print command: starts printing the selection, or the whole sheet,
+    // on the default printer and returns at once. When the job fails, a
+    // message over the window says why; a job still running when the window
+    // closes goes on without it, or stops if the printer does not have it yet.
+    toolkit::PrintJob* print();
+
+    // The commands of the view's context menu. Copy Code copies the entry
+    // under the place where the menu was opened; from the window's
+    // shortcuts, the entry under the text cursor.
+    QAction* copyAction() const { return copy_; }
+    QAction* copyCodeAction() const { return copyCode_; }
+    QAction* copyAllCodesAction() const { return copyAllCodes_; }
+    QAction* exportCheatsAction() const { return exportCheats_; }
+    QAction* saveAsPdfAction() const { return saveAsPdf_; }
+
+    // Export Cheats...: asks for a file, offering the cheat file formats that
+    // fit the console, and writes the sheet's codes to it. Save as PDF...:
+    // asks for a file and writes the pages that Print makes into it. When the
+    // file cannot be written, says so in a message box naming the file and
+    // the cause and returns the message; a cancelled dialog is no failure.
+    std::optional<QString> exportCheats();
+    std::optional<QString> saveAsPdf();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    const SheetCodes& codes() const;
+    // The code under a point of the view's viewport, with the rectangle it
+    // takes there, or none.
+    std::optional<std::pair<SheetCodes::Spot, QRect>> spotAt(const QPoint& point) const;
+    // What Copy Code copies for a place in the document: the codes of the set
+    // under the pointer or the text cursor (the entry's own codes when it is
+    // not on a code), or nothing off an entry.
+    QString codesUnderPointer(const QPoint& point) const;
+    QString codesUnderCursor() const;
+    void showContextMenu(const QPoint& viewPoint, const QString& codesThere);
+    std::optional<QString> failed(const QString& message);
+    std::optional<QString> failedToSave(const QString& path, const QString& cause);
+
     std::string key_;
+    Platform platform_ = Platform::NES;
+    QString title_;
+    mutable sheets::SheetData sheet_;  // read on first use
+    mutable std::unique_ptr<SheetCodes> codes_;  // built on first use
+    QString menuCodes_;  // Copy Code's, while the menu is open
+    bool menuOpen_ = false;
+    QAction* copy_ = nullptr;
+    QAction* copyCode_ = nullptr;
+    QAction* copyAllCodes_ = nullptr;
+    QAction* exportCheats_ = nullptr;
+    QAction* saveAsPdf_ = nullptr;
     toolkit::RichTextView* rtb_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;

@@ -1,9 +1,11 @@
 #include "ui/toolkit/printing.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
-#include <QPrinterInfo>
+#include <QTemporaryFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -11,7 +13,11 @@
 #include <QTextEdit>
 #include <QTextLayout>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 
+#include "ui/toolkit/print_system.h"
 #include "ui/toolkit/rtf_to_qt.h"
 
 namespace quorvantis::toolkit {
@@ -55,52 +61,139 @@ void keepParagraphsWithNext(QTextDocument& document, qreal pageHeight) {
     }
 }
 
-}  // namespace
-
-std::optional<QString> printView(const QTextEdit& view, const QString& documentName) {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull()) return QStringLiteral("no default printer is installed.");
-
-    QPrinter printer(info, QPrinter::HighResolution);
-    printer.setDocName(documentName);
-    return printViewOn(printer, view);
-}
-
-std::optional<QString> printViewOn(QPrinter& printer, const QTextEdit& view) {
-    printer.setPrintRange(view.textCursor().hasSelection() ? QPrinter::Selection : QPrinter::AllPages);
-    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-
+// Lays `document` out for the pages of `device`, in the device's
+// resolution, and paints it page by page.
+std::optional<QString> render(QTextDocument& document, QPagedPaintDevice& device) {
+    device.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
     QPainter painter;
-    if (!painter.begin(&printer)) return QStringLiteral("the printer could not start the job.");
+    if (!painter.begin(&device)) return QStringLiteral("the printer could not start the job.");
 
-    // Lay the text out for the printer's pages, in the printer's resolution.
-    const std::unique_ptr<QTextDocument> document = printedDocument(view);
-    document->setUndoRedoEnabled(false);
-    document->setDocumentMargin(0);
-    document->documentLayout()->setPaintDevice(&printer);
-    const QSizeF pageSize = printer.pageRect(QPrinter::DevicePixel).size();
-    document->setPageSize(pageSize);
-    keepParagraphsWithNext(*document, pageSize.height());
-    document->documentLayout()->blockBoundingRect(document->lastBlock());  // the layout is lazy: finish it
+    document.setUndoRedoEnabled(false);
+    document.setDocumentMargin(0);
+    document.documentLayout()->setPaintDevice(&device);
+    const QSizeF pageSize = device.pageLayout().paintRectPixels(device.logicalDpiX()).size();
+    document.setPageSize(pageSize);
+    keepParagraphsWithNext(document, pageSize.height());
+    document.documentLayout()->blockBoundingRect(document.lastBlock());  // the layout is lazy: finish it
 
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
-    const int pages = document->pageCount();
+    const int pages = document.pageCount();
     bool ok = true;
     for (int i = 0; i < pages && ok; ++i) {
-        if (i > 0) ok = printer.newPage();
+        if (i > 0) ok = device.newPage();
         const QRectF pageRect(QPointF(0, i * pageSize.height()), pageSize);
         painter.save();
         painter.translate(0, -pageRect.top());
         painter.setClipRect(pageRect);
         // Lines that only touch the page's edges belong to the neighbouring page.
         context.clip = pageRect.adjusted(0, 0.5, 0, -0.5);
-        document->documentLayout()->draw(&painter, context);
+        document.documentLayout()->draw(&painter, context);
         painter.restore();
     }
     ok = painter.end() && ok;
-    if (!ok || printer.printerState() == QPrinter::Error) return QStringLiteral("the print job failed.");
+    if (auto* printer = dynamic_cast<QPrinter*>(&device); printer && printer->printerState() == QPrinter::Error)
+        ok = false;
+    if (!ok) return QStringLiteral("the print job failed.");
     return std::nullopt;
+}
+
+}  // namespace
+
+// What a job and its worker threads share. The worker threads hand their
+// results to the job's thread only while the job exists; the job's
+// destructor takes the lock, so it cannot go away in the middle of that.
+struct PrintJob::Shared {
+    std::mutex mutex;
+    PrintJob* job = nullptr;  // guarded by `mutex`; null once the job is gone
+    std::atomic<bool> stop{false};
+
+    // Runs `work` on a thread of its own, then `then(result)` on the job's
+    // thread, if the job still exists.
+    template <class Work, class Then>
+    static void inBackground(std::shared_ptr<Shared> shared, Work work, Then then) {
+        std::thread([shared = std::move(shared), work = std::move(work), then = std::move(then)]() mutable {
+            auto result = work(shared->stop);
+            const std::lock_guard lock(shared->mutex);
+            if (shared->job)
+                QMetaObject::invokeMethod(
+                    shared->job, [then = std::move(then), result = std::move(result)]() mutable { then(result); },
+                    Qt::QueuedConnection);
+        }).detach();
+    }
+};
+
+PrintJob::PrintJob(const QTextEdit& view, const QString& documentName, QObject* owner)
+    : QObject(owner),
+      shared_(std::make_shared<Shared>()),
+      document_(printedDocument(view)),
+      documentName_(documentName) {
+    shared_->job = this;
+}
+
+PrintJob::~PrintJob() {
+    shared_->stop = true;
+    const std::lock_guard lock(shared_->mutex);
+    shared_->job = nullptr;
+}
+
+PrintJob* PrintJob::start(const QTextEdit& view, const QString& documentName, QObject* owner) {
+    auto* job = new PrintJob(view, documentName, owner);
+    // First ask the print system for the printer and its paper, ...
+    Shared::inBackground(
+        job->shared_, [](const std::atomic<bool>& stop) { return print_system::Session(stop).defaultPrinter(); },
+        [job](const print_system::Result<print_system::Printer>& found) {
+            if (found.value)
+                job->submit(*found.value);
+            else
+                job->finish(found.failure);
+        });
+    return job;
+}
+
+void PrintJob::submit(const print_system::Printer& printer) {
+    // ... then lay the document out for that paper here, where the fonts
+    // live, into a PDF file that only this user can read, ...
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("quorvantis-print-XXXXXX.pdf")));
+    if (!file.open()) return finish(QStringLiteral("the printout could not be prepared: %1.").arg(file.errorString()));
+    file.setAutoRemove(false);
+    const QString path = file.fileName();
+    std::optional<QString> failure;
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(1200);
+        writer.setTitle(documentName_);
+        writer.setCreator(QStringLiteral("Quorvantis"));
+        if (printer.paper) writer.setPageSize(*printer.paper);
+        failure = render(*document_, writer);
+    }
+    if (!failure && (!file.flush() || file.error() != QFileDevice::NoError))
+        failure = QStringLiteral("the printout could not be prepared: %1.").arg(file.errorString());
+    file.close();
+    document_.reset();
+    if (failure) {
+        QFile::remove(path);
+        return finish(*failure);
+    }
+    // ... and hand it to the printer and follow the job to its end.
+    Shared::inBackground(
+        shared_,
+        [name = printer.name, path, title = documentName_](const std::atomic<bool>& stop) {
+            print_system::Session session(stop);
+            const auto submitted = session.submitPdf(name, path, title);
+            QFile::remove(path);
+            return submitted.value ? session.waitForJob(name, *submitted.value) : submitted.failure;
+        },
+        [this](const QString& failure) { finish(failure); });
+}
+
+void PrintJob::finish(const QString& failure) {
+    emit finished(failure);
+    deleteLater();
+}
+
+std::optional<QString> printViewOn(QPagedPaintDevice& device, const QTextEdit& view) {
+    return render(*printedDocument(view), device);
 }
 
 }  // namespace quorvantis::toolkit

@@ -3,21 +3,56 @@
 // out for the printer's pages, as one print job.
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 
-class QPrinter;
+class QPagedPaintDevice;
+class QTextDocument;
 class QTextEdit;
 
 namespace quorvantis::toolkit {
 
-// Prints `view` as a job named `documentName`. Returns nothing when the job
-// went to the printer, otherwise a short cause in lower case ending with a
-// full stop ("no default printer is installed.").
-std::optional<QString> printView(const QTextEdit& view, const QString& documentName);
+namespace print_system {
+struct Printer;
+}
 
-// Prints `view` the same way on a given printer (a PDF file, for one), with
-// that printer's page size.
-std::optional<QString> printViewOn(QPrinter& printer, const QTextEdit& view);
+// One print job, run in the background: the window that starts it keeps
+// taking input, repainting and closing while the print system is asked,
+// however long it takes to answer.
+class PrintJob : public QObject {
+    Q_OBJECT
+public:
+    // Starts printing what `view` shows now (its selection, or the whole
+    // document) on the default printer, as a job named `documentName`, and
+    // returns at once. The job belongs to `owner`: when the owner is
+    // destroyed, the job stops where it stands and reports nothing. Before
+    // the print system has the document nothing prints; after, the print
+    // system finishes it.
+    static PrintJob* start(const QTextEdit& view, const QString& documentName, QObject* owner);
+    ~PrintJob() override;
+
+signals:
+    // The job has ended: `failure` is empty when it printed, otherwise a
+    // short cause in lower case ending with a full stop that names what
+    // failed. The job deletes itself afterwards.
+    void finished(const QString& failure);
+
+private:
+    struct Shared;
+    PrintJob(const QTextEdit& view, const QString& documentName, QObject* owner);
+    void submit(const print_system::Printer& printer);
+    void finish(const QString& failure);
+
+    std::shared_ptr<Shared> shared_;
+    std::unique_ptr<QTextDocument> document_;
+    QString documentName_;
+};
+
+// Prints `view` the same way on a given paged device (a PDF writer, or a
+// printer set up for a PDF file), with that device's page size. Returns
+// nothing when it went well, otherwise a short cause.
+std::optional<QString> printViewOn(QPagedPaintDevice& device, const QTextEdit& view);
 
 }  // namespace quorvantis::toolkit

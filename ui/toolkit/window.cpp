@@ -2,6 +2,7 @@
 
 #include <QEventLoop>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -63,6 +64,14 @@ void showModal(QWidget* window) {
     QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
     window->show();
     if (guard) loop.exec(QEventLoop::DialogExec);
+}
+
+void showMessage(QWidget* parent, const QString& name, const QString& text) {
+    auto* box = new QMessageBox(QMessageBox::Information, parent->windowTitle(), text, QMessageBox::Ok, parent);
+    box->setObjectName(name);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QDialog::finished, parent, [parent] { parent->activateWindow(); });
+    box->open();  // window-modal, without a loop of its own
 }
 
 void showModeless(QWidget* window) {

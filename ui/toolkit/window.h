@@ -46,6 +46,12 @@ void showModal(QWidget* window);
 // front and activated; it is neither rebuilt nor moved.
 void showModeless(QWidget* window);
 
+// Shows a short message with an OK button over `parent` and returns at once:
+// nothing waits for the user, and only `parent` takes no input until the
+// message is closed; `parent` is then active again. The message is deleted
+// when it closes, or with `parent`. `name` is the message's object name.
+void showMessage(QWidget* parent, const QString& name, const QString& text);
+
 // The window's outer top-left corner on the screen, frame and title bar
 // included.
 QPoint outerTopLeft(const QWidget& window);

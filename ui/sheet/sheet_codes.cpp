@@ -1,0 +1,108 @@
+#include "ui/sheet/sheet_codes.h"
+
+#include <QStringList>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "genie/genie.h"
+
+namespace quorvantis {
+
+namespace {
+
+genie::Console consoleOf(Platform platform) {
+    return platform == Platform::NES ? genie::Console::NES : genie::Console::SNES;
+}
+
+QString fromStd(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+}  // namespace
+
+SheetCodes::SheetCodes(const sheets::SheetData& sheet, Platform platform, const QTextDocument& document)
+    : platform_(platform) {
+    for (const sheets::SheetItem& item : sheet.items) {
+        const auto* entry = std::get_if<sheets::CodeEntry>(&item);
+        if (!entry || entry->paragraph < 0) continue;
+        const std::size_t index = entries_.size();
+        entries_.push_back(entry);
+
+        const QTextBlock block = document.findBlockByNumber(entry->paragraph);
+        if (!block.isValid()) continue;
+        const QString text = block.text();
+        qsizetype from = 0;
+        for (std::size_t s = 0; s <= entry->alternatives.size(); ++s) {
+            const sheets::CodeSet& codes = s == 0 ? entry->codes : entry->alternatives[s - 1];
+            for (std::size_t c = 0; c < codes.size(); ++c) {
+                const QString code = fromStd(codes[c]);
+                const qsizetype at = code.isEmpty() ? -1 : text.indexOf(code, from, Qt::CaseInsensitive);
+                if (at < 0) continue;
+                spots_.push_back(Spot{index, s, c, block.position() + int(at), int(code.size())});
+                from = at + code.size();
+            }
+        }
+    }
+    // Entry lines first, then descriptions where no entry line stands.
+    for (std::size_t i = 0; i < entries_.size(); ++i) blocks_.emplace(entries_[i]->paragraph, i);
+    for (std::size_t i = 0; i < entries_.size(); ++i) blocks_.emplace(entries_[i]->paragraph + 1, i);
+    std::sort(spots_.begin(), spots_.end(), [](const Spot& a, const Spot& b) { return a.start < b.start; });
+}
+
+std::optional<std::size_t> SheetCodes::entryAtBlock(int block) const {
+    const auto found = blocks_.find(block);
+    if (found == blocks_.end()) return std::nullopt;
+    return found->second;
+}
+
+std::optional<SheetCodes::Spot> SheetCodes::codeAt(int position) const {
+    auto after = std::upper_bound(spots_.begin(), spots_.end(), position,
+                                  [](int p, const Spot& spot) { return p < spot.start; });
+    if (after == spots_.begin()) return std::nullopt;
+    const Spot& spot = *std::prev(after);
+    if (position >= spot.start + spot.length) return std::nullopt;
+    return spot;
+}
+
+const sheets::CodeSet& SheetCodes::set(std::size_t entry, std::size_t set) const {
+    const sheets::CodeEntry& e = *entries_.at(entry);
+    return set == 0 ? e.codes : e.alternatives.at(set - 1);
+}
+
+QString SheetCodes::describe(const Spot& spot) const {
+    const sheets::CodeSet& codes = set(spot.entry, spot.set);
+    const std::string& code = codes.at(spot.code);
+    const genie::DecodeResult decoded = genie::decode(code, consoleOf(platform_));
+    if (!decoded) return QStringLiteral("%1: %2").arg(fromStd(code), fromStd(decoded.error));
+
+    QString text = QStringLiteral("%1: %2").arg(fromStd(code), fromStd(genie::describe(decoded.code->patch)));
+    if (!decoded.code->isCanonical)
+        text += QStringLiteral("\na real Game Genie takes it as %1").arg(fromStd(decoded.code->canonical));
+    QStringList others;
+    for (const auto& [i, j] : genie::clashes(codes, consoleOf(platform_))) {
+        if (i == spot.code) others << fromStd(codes.at(j));
+        if (j == spot.code) others << fromStd(codes.at(i));
+    }
+    others.removeDuplicates();
+    if (!others.isEmpty())
+        text += QStringLiteral("\npatches the same byte as %1: enter only one").arg(others.join(QStringLiteral(", ")));
+    return text;
+}
+
+QString SheetCodes::setText(std::size_t entry, std::size_t set) const {
+    QStringList codes;
+    for (const std::string& code : this->set(entry, set)) codes << fromStd(code);
+    return codes.join(QStringLiteral(" + "));
+}
+
+QString SheetCodes::allCodesText() const {
+    QString text;
+    for (const sheets::CodeEntry* entry : entries_) {
+        text += fromStd(sheets::codesText(*entry, platform_));
+        text += QLatin1Char('\t');
+        text += fromStd(entry->description);
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+}  // namespace quorvantis
