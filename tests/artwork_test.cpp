@@ -107,11 +107,12 @@ TEST(Artwork, LogoIsOneFrameGif89aOf321By246With256Colours) {
     EXPECT_EQ(gif.back(), 0x3B);
 }
 
-TEST(Artwork, IconsArePngRgbaOfTheirSize) {
+// The icons, and the logo drawn twice as fine for dense screens.
+TEST(Artwork, PngPicturesAreRgbaOfTheirSize) {
     const struct {
         const char* file;
-        std::uint32_t size;
-    } cases[] = {{"icon.png", 48}, {"icon-256.png", 256}};
+        std::uint32_t width, height;
+    } cases[] = {{"icon.png", 48, 48}, {"icon@2x.png", 96, 96}, {"icon-256.png", 256, 256}, {"logo@2x.png", 642, 492}};
     const Bytes signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
     for (const auto& c : cases) {
@@ -122,8 +123,8 @@ TEST(Artwork, IconsArePngRgbaOfTheirSize) {
         // IHDR comes first: length 13, then width, height, bit depth, colour type.
         EXPECT_EQ(be32(png, 8), 13u);
         EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
-        EXPECT_EQ(be32(png, 16), c.size);
-        EXPECT_EQ(be32(png, 20), c.size);
+        EXPECT_EQ(be32(png, 16), c.width);
+        EXPECT_EQ(be32(png, 20), c.height);
         EXPECT_EQ(png[24], 8) << "bit depth";
         EXPECT_EQ(png[25], 6) << "colour type RGBA";
         EXPECT_EQ(png[28], 0) << "not interlaced";

@@ -248,11 +248,11 @@ const LabelCase kLabels[] = {
     {"Label10", 4920, 960, 2145, 675, Style::BodyWraps, "The home of Quorvantis, on its maker's own domain."},
     {"Label8", 7680, 120, 1575, 195, Style::Heading, "WebNES"},
     {"Label14", 7560, 360, 1800, 195, Style::Link, "https://github.com/peteward44/WebNES"},
-    {"Label15", 7440, 720, 1815, 495, Style::BodyWraps, "Homepage of my biggest supporter :)"},
+    {"Label15", 7440, 810, 1815, 495, Style::BodyWraps, "Homepage of my biggest supporter :)"},
     {"Label7", 5640, 1800, 960, 195, Style::Heading, "libretro-database"},
     {"Label11", 5400, 2040, 1485, 195, Style::Body, "The Host of the Host"},
     {"Label12", 5400, 2280, 1575, 195, Style::Link, "https://github.com/libretro/libretro-database"},
-    {"Label13", 4920, 2640, 2055, 975, Style::BodyWraps,
+    {"Label13", 4920, 2715, 2055, 975, Style::BodyWraps,
      "Thanks to its contributors for much of the game information and Game Genie codes used in this program."},
     {"Label9", 7680, 1800, 1545, 195, Style::Heading, "Approximate Stats"},
     {"Label16", 8040, 2040, 450, 195, Style::Heading, "NES:"},
@@ -382,6 +382,36 @@ TEST_F(AboutWindowTest, LinksStayInsideTheirCells) {
         EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text().mid(QString("https://github.com/").size())))
             << name;
     }
+}
+
+// The two GitHub addresses wrap onto a second line; nothing touches it, and
+// no label touches another or a rule. Also run at a scale factor of 2.
+TEST_F(AboutWindowTest, NothingTouchesTheWrappedAddresses) {
+    std::vector<QLabel*> labels;
+    for (const LabelCase& c : kLabels) labels.push_back(control<QLabel>(c.name));
+    for (QLabel* a : labels) {
+        ASSERT_NE(a, nullptr);
+        // Grown by a pixel: labels that merely meet touch too.
+        const QRect grown = a->geometry().adjusted(-1, -1, 1, 1);
+        for (QLabel* b : labels) {
+            if (a == b) continue;
+            EXPECT_FALSE(grown.intersects(b->geometry()))
+                << a->objectName().toStdString() << " touches " << b->objectName().toStdString();
+        }
+        for (const LineCase& c : kLines) {
+            const QRect rule = QRect(QPoint(px(c.x1), px(c.y1)), QPoint(px(c.x2), px(c.y2))).normalized();
+            if (c.x1 != c.x2 && c.y1 != c.y2) continue;  // the diagonal runs through no label's cell
+            EXPECT_FALSE(grown.intersects(rule)) << a->objectName().toStdString() << " touches " << c.name;
+        }
+    }
+    // Each address in full, over two lines, the second above the text below.
+    for (const auto& [link, below] : {std::pair{"Label14", "Label15"}, std::pair{"Label12", "Label13"}}) {
+        auto* address = control<QLabel>(link);
+        EXPECT_GE(address->height(), 2 * address->fontMetrics().height()) << link;
+        EXPECT_LT(address->geometry().bottom() + 1, control<QLabel>(below)->geometry().top()) << link;
+    }
+    EXPECT_EQ(control<QLabel>("Label14")->text(), QString::fromUtf8(quorvantis::credits::kFactsAddress));
+    EXPECT_EQ(control<QLabel>("Label12")->text(), QString::fromUtf8(quorvantis::credits::kCodesAddress));
 }
 
 TEST_F(AboutWindowTest, FixedFiguresAndVersionDoNotFollowTheCatalogue) {

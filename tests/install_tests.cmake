@@ -8,12 +8,12 @@ if(QUORVANTIS_BUILD_UI)
   set_tests_properties(install_stage PROPERTIES FIXTURES_SETUP staged LABELS no-sanitizer)
 
   add_test(NAME desktop_entry_validates
-           COMMAND desktop-file-validate "${quorvantis_stage}/usr/share/applications/quorvantis.desktop")
+           COMMAND desktop-file-validate "${quorvantis_stage}/usr/share/applications/example.quorvantis.Quorvantis.desktop")
   add_test(NAME metainfo_validates
            COMMAND appstreamcli validate --no-net
                    "${quorvantis_stage}/usr/share/metainfo/example.quorvantis.Quorvantis.metainfo.xml")
   add_test(NAME end_to_end
-           COMMAND "${CMAKE_CURRENT_LIST_DIR}/e2e/e2e.sh" "${quorvantis_stage}/usr/bin/Quorvantis"
+           COMMAND "${CMAKE_CURRENT_LIST_DIR}/e2e/e2e.sh" "${quorvantis_stage}/usr/${QUORVANTIS_INSTALL_BINDIR}/Quorvantis"
                    "${CMAKE_BINARY_DIR}/e2e-artifacts")
   add_test(NAME deb_package COMMAND "${CMAKE_CURRENT_LIST_DIR}/e2e/deb-package.sh" "${CMAKE_BINARY_DIR}")
   set_tests_properties(deb_package PROPERTIES LABELS no-sanitizer)

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <string>
 #include <tuple>
@@ -338,7 +339,7 @@ TEST_F(MainWindowTest, TabWalksTheWholeFocusOrderAndWrapsAround) {
     EXPECT_EQ(focused()->objectName(), "lstB");
 }
 
-TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysOrShortcuts) {
+TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindHasAShortcut) {
     auto* bar = window_->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     const QList<QAction*> menus = bar->actions();
@@ -349,11 +350,12 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysOrShortcuts) {
     EXPECT_EQ(menus[1]->menu()->objectName(), "mnuStuff");
 
     using Item = std::tuple<QString, QString, bool>;  // name, text, separator
-    const std::vector<std::vector<Item>> expected{{{"mnuFileExit", "Exit", false}},
-                                                  {{"mnuStuffNES", "NES Specs", false},
-                                                   {"mnuStuffSNES", "SNES Specs", false},
-                                                   {"mnuStuffSpace", "", true},
-                                                   {"mnuStuffAbout", "About", false}}};
+    const std::vector<std::vector<Item>> expected{
+        {{"mnuFileFind", "Find...", false}, {"mnuFileSpace", "", true}, {"mnuFileExit", "Exit", false}},
+        {{"mnuStuffNES", "NES Specs", false},
+         {"mnuStuffSNES", "SNES Specs", false},
+         {"mnuStuffSpace", "", true},
+         {"mnuStuffAbout", "About", false}}};
     for (int m = 0; m < 2; ++m) {
         const QList<QAction*> items = menus[m]->menu()->actions();
         ASSERT_EQ(items.size(), int(expected[m].size()));
@@ -362,7 +364,8 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysOrShortcuts) {
             EXPECT_EQ(items[i]->objectName(), name);
             EXPECT_EQ(items[i]->text(), text);
             EXPECT_EQ(items[i]->isSeparator(), separator);
-            EXPECT_TRUE(items[i]->shortcut().isEmpty()) << name.toStdString();
+            EXPECT_EQ(items[i]->shortcut(), name == "mnuFileFind" ? QKeySequence(QKeySequence::Find) : QKeySequence())
+                << name.toStdString();
             EXPECT_FALSE(items[i]->text().contains('&'));
         }
     }
@@ -377,6 +380,15 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysOrShortcuts) {
     QTest::keyClick(stuff, Qt::Key_Down);
     EXPECT_EQ(stuff->activeAction()->objectName(), "mnuStuffAbout");
     stuff->close();
+}
+
+TEST_F(MainWindowTest, FileFindAndCtrlFRaiseTheFindHook) {
+    int heard = 0;
+    QObject::connect(window_, &frmMain::findRequested, [&] { ++heard; });
+    window_->findChild<QAction*>(QStringLiteral("mnuFileFind"))->trigger();
+    EXPECT_EQ(heard, 1);
+    QTest::keyClick(window_->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(heard, 2);
 }
 
 TEST_F(MainWindowTest, StuffItemsRaiseTheirHooks) {

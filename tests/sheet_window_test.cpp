@@ -11,8 +11,10 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "catalogue/catalogue.h"
 #include "ui/main/frm_main.h"
@@ -302,6 +304,38 @@ TEST_F(OpenFromRowTest, RowsWithoutSheetAndListsWithoutSelectionOpenNothing) {
     EXPECT_FALSE(whileModal([&] { doubleClick(Platform::SNES, "#", -1); }, [](QWidget*) {}));
     EXPECT_TRUE(sheetWindows().empty());
     EXPECT_EQ(QApplication::activeWindow(), main_.data());
+}
+
+TEST_F(OpenFromRowTest, ReturnOrEnterOnASelectedRowOpensItsSheet) {
+    showList(Platform::NES, "#");
+    auto* lst = list(Platform::NES, "#");
+    lst->setFocus();
+    QWindow* window = main_->windowHandle();
+    // Nothing selected yet: Return opens nothing and selects nothing.
+    EXPECT_FALSE(whileModal([&] { QTest::keyClick(window, Qt::Key_Return); }, [](QWidget*) {}));
+    EXPECT_EQ(lst->selectedPosition(), -1);
+
+    // The arrow keys select a row, and Return or Enter (keypad) opens it as a
+    // double-click does; the list keeps its selection.
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        QTest::keyClick(window, Qt::Key_Down);
+        const int row = lst->selectedPosition();
+        const auto expected = Catalogue::instance().resolveRow(Platform::NES, group("#"), row);
+        ASSERT_TRUE(expected);
+        QString caption;
+        QPoint corner;
+        ASSERT_TRUE(whileModal([&, key = key, modifiers = modifiers] { QTest::keyClick(window, key, modifiers); },
+                               [&](QWidget* modal) {
+                                   caption = modal->windowTitle();
+                                   corner = modal->frameGeometry().topLeft();
+                               }))
+            << "row " << row;
+        EXPECT_EQ(caption.toStdString(), Catalogue::instance().entryByKey(expected->entryKey)->caption());
+        EXPECT_EQ(corner, main_->frameGeometry().topLeft());
+        EXPECT_EQ(lst->selectedPosition(), row);
+    }
+    EXPECT_EQ(breadcrumb()->text(), "NES > #");
 }
 
 TEST_F(OpenFromRowTest, TheModelessSheetComesToTheFrontInsteadOfOpeningTwice) {

@@ -22,3 +22,11 @@ if(TARGET quorvantis_info_windows AND TARGET quorvantis_main_window)
   add_dependencies(about_link_tests about_link_probe)
   gtest_discover_tests(about_link_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()
+
+# The About window's layout at a scale factor of 2, where the fonts are drawn
+# at twice the resolution: nothing touches the wrapped addresses there either.
+if(TARGET ui_info_tests)
+  add_test(NAME about_layout_at_scale_2
+           COMMAND ui_info_tests --gtest_filter=AboutWindowTest.NothingTouchesTheWrappedAddresses)
+  set_tests_properties(about_layout_at_scale_2 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=2")
+endif()

@@ -14,6 +14,7 @@
 #include "sheets/sheet_writer.h"
 #include "tools/cli.h"
 #include "tools/code_commands.h"
+#include "tools/find_command.h"
 #include "tools/index_command.h"
 
 namespace {
@@ -37,6 +38,7 @@ constexpr const char* kUsage =
     "  check-file FILE --platform nes|snes  check a sheet file (at most 16 MiB)\n"
     "  text KEY                           print a compiled-in sheet as plain text\n"
     "  decode, encode, export             Game Genie codes (quorvantis-sheets decode --help)\n"
+    "  find WORD...                       find games and codes by title, description or code\n"
     "  --help                             print this text\n"
     "Exit status: 0 done, 1 issues found or the work failed, 2 a wrong command line.\n";
 
@@ -242,9 +244,10 @@ int main(int argc, char** argv) {
     if (command == "check") return check(args);
     if (command == "check-file") return checkFile(args);
     if (command == "text") return text(args);
-    if (quorvantis::isCodeCommand(command)) {
+    if (quorvantis::isCodeCommand(command) || command == "find") {
         cli::Output out, err(2, "standard error");
-        const int status = quorvantis::runCodeCommand(command, args, out.stream(), err.stream());
+        const int status = command == "find" ? quorvantis::runFindCommand(args, out.stream(), err.stream())
+                                             : quorvantis::runCodeCommand(command, args, out.stream(), err.stream());
         return out.finish(err.finish(status));
     }
     cli::error("unknown command " + command + "\nTry 'quorvantis-sheets --help'.");

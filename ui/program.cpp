@@ -1,8 +1,10 @@
 #include "ui/program.h"
 
 #include <QApplication>
+#include <QPointer>
 
 #include "catalogue/catalogue.h"
+#include "ui/find/find_window.h"
 #include "ui/info/info_windows.h"
 #include "ui/main/frm_main.h"
 #include "ui/sheet/sheet_window.h"
@@ -15,7 +17,7 @@ namespace quorvantis {
 frmMain* startProgram() {
     QApplication::setApplicationName(QStringLiteral("Quorvantis"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVANTIS_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quorvantis"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.quorvantis.Quorvantis"));
     QApplication::setWindowIcon(toolkit::programIcon());
     toolkit::installFonts();
 
@@ -26,6 +28,10 @@ frmMain* startProgram() {
     QObject::connect(mainWindow, &frmMain::stuffAboutRequested, [mainWindow] { info::showAbout(mainWindow); });
     QObject::connect(mainWindow, &frmMain::rowActivated, mainWindow,
                      [mainWindow](Platform p, LetterGroup g, int position) { openRow(p, g, position, mainWindow); });
+    QObject::connect(mainWindow, &frmMain::findRequested,
+                     [mainWindow] { find::showFindWindow(mainWindow, mainWindow); });
+    setSheetFindCommand(
+        [main = QPointer<QWidget>(mainWindow)](QWidget* sheet) { find::showFindWindow(main.data(), sheet); });
     toolkit::showModeless(mainWindow);
     return mainWindow;
 }

@@ -5,7 +5,9 @@
 
 writes logo.gif (321 x 246, GIF89a, 256-colour global palette, one frame),
 icon.png (48 x 48 RGBA) and icon-256.png (the icon enlarged for desktops)
-into the given folder. Everything is computed here with the standard library
+into the given folder, and for screens at twice the density the same
+drawings rendered twice as fine: logo@2x.png (642 x 492 RGBA) and
+icon@2x.png (96 x 96 RGBA). Everything is computed here with the standard library
 only, and the output is the same byte for byte on every run.
 """
 
@@ -83,8 +85,12 @@ class Rng:
 # Raster primitives
 
 class Canvas:
-    def __init__(self, w, h):
+    """w x h device pixels; `scale` device pixels per pixel of the drawing's
+    own coordinates, in which every shape below is laid out."""
+
+    def __init__(self, w, h, scale=1):
         self.w, self.h = w, h
+        self.s = scale
         self.r = [0.0] * (w * h)
         self.g = [0.0] * (w * h)
         self.b = [0.0] * (w * h)
@@ -281,17 +287,24 @@ def mark_polys(word, x0, y0, unit, slant):
 LOGO_W, LOGO_H = 321, 246
 
 
-def bevel(inside, w, x, y, depth):
+def scaled(polys, s):
+    """Polygons in drawing coordinates taken to device pixels."""
+    return [[(x * s, y * s) for x, y in p] for p in polys]
+
+
+def bevel(inside, w, x, y, depth, s=1):
     """Light falling from the upper left on a stroke whose surface rises
-    over its outer depth pixels (inside: distance to the stroke's edge).
-    Positive on slopes that face the light, negative on the others."""
+    over its outer depth pixels (inside: distance to the stroke's edge, in
+    device pixels, s of them to a drawing pixel). Positive on slopes that
+    face the light, negative on the others."""
     def height(xx, yy):
-        return min(inside[yy * w + xx], depth) / depth
-    return height(x + 1, y + 1) - height(x - 1, y - 1)
+        return min(inside[yy * w + xx] / s, depth) / depth
+    return height(x + s, y + s) - height(x - s, y - s)
 
 
 def draw_title(cv, text, cy):
-    w, h = cv.w, cv.h
+    s = cv.s
+    w, h = cv.w // s, cv.h // s
     cw, ch, gap = 5, 5, 3
     sw, sh = 6, 6  # cells overlap their neighbours: bolder strokes
     total = len(text) * (4 * cw + sw) + (len(text) - 1) * gap
@@ -302,28 +315,30 @@ def draw_title(cv, text, cy):
     for c in text:
         polys += bitmap_polys(TITLE_FONT[c], x, top, cw, ch, sw, sh)
         x += 4 * cw + sw + gap
-    cov = raster_polygons(polys, w, h)
+    W, H = cv.w, cv.h
+    cov = raster_polygons(scaled(polys, s), W, H)
     mask = [c >= 0.5 for c in cov]
-    inside = distance_to([not m for m in mask], w, h)
-    outside = distance_to(mask, w, h)
+    inside = distance_to([not m for m in mask], W, H)
+    outside = distance_to(mask, W, H)
     height = 6 * ch + sh
     stops = [(0.00, (255, 240, 160)), (0.22, (230, 200, 86)), (0.48, (184, 156, 48)),
              (0.54, (108, 98, 22)), (0.70, (150, 132, 36)), (1.00, (214, 184, 70))]
-    for y in range(max(0, top - 4), min(h, top + height + 5)):
-        for x in range(max(0, x0 - 4), min(w, x0 + total + 5)):
-            i = y * w + x
-            d = outside[i]
+    for y in range(max(0, (top - 4) * s), min(H, (top + height + 5) * s)):
+        for x in range(max(0, (x0 - 4) * s), min(W, (x0 + total + 5) * s)):
+            i = y * W + x
+            d = outside[i] / s
             if cov[i] < 1.0 and d < 3.0:
                 # A dark olive rim separates the letters from the black ground.
                 cv.over(i, (58, 52, 10), (1.0 - smoothstep(1.0, 2.6, d)) * 0.9)
             if cov[i] <= 0.0:
                 continue
-            t = (y - top + 0.5) / height
-            base = ramp(stops, t + 0.06 * (value_noise(x / 9.0, y / 9.0, 7) - 0.5))
-            n = 0.7 * value_noise(x / 4.0, y / 4.0, 11) + 0.3 * value_noise(x / 1.7, y / 1.7, 13)
-            grain = hash2(x, y, 17) - 0.5
+            t = ((y + 0.5) / s - top) / height
+            base = ramp(stops, t + 0.06 * (value_noise(x / (9.0 * s), y / (9.0 * s), 7) - 0.5))
+            n = (0.7 * value_noise(x / (4.0 * s), y / (4.0 * s), 11)
+                 + 0.3 * value_noise(x / (1.7 * s), y / (1.7 * s), 13))
+            grain = hash2(x // s, y // s, 17) - 0.5
             k = 0.80 + 0.38 * n + 0.10 * grain
-            light = bevel(inside, w, x, y, 2.5)
+            light = bevel(inside, W, x, y, 2.5, s)
             k *= 1.0 + 0.55 * light
             c = (base[0] * k, base[1] * k, base[2] * k)
             if light > 0.2:
@@ -357,10 +372,11 @@ def lightning_path(rng, start, end, bow, rough, levels=4):
 
 
 def draw_bolt(cv, pts, width, bright):
-    w, h = cv.w, cv.h
+    w, h, s = cv.w, cv.h, cv.s
+    pts = [(x * s, y * s) for x, y in pts]
     xs = [p[0] for p in pts]
     ys = [p[1] for p in pts]
-    pad = 6
+    pad = 6 * s
     x0, x1 = max(0, int(min(xs)) - pad), min(w, int(max(xs)) + pad + 1)
     y0, y1 = max(0, int(min(ys)) - pad), min(h, int(max(ys)) + pad + 1)
     segs = []
@@ -382,7 +398,7 @@ def draw_bolt(cv, pts, width, bright):
                 dd = ddx * ddx + ddy * ddy
                 if dd < best:
                     best, bt = dd, lerp(t0, t1, u)
-            d = math.sqrt(best)
+            d = math.sqrt(best) / s
             taper = width * (1.0 - 0.65 * bt)
             core = clamp(1.0 - (d - 0.45 * taper) / 0.8) * (1.0 - 0.45 * bt)
             glow = math.exp(-(d * d) / (2.0 * (1.6 * taper + 0.5) ** 2)) * 0.8 * (1.0 - 0.5 * bt)
@@ -393,7 +409,9 @@ def draw_bolt(cv, pts, width, bright):
 
 
 def draw_mark(cv, top_limit):
-    w, h = cv.w, cv.h
+    s = cv.s
+    w, h = cv.w // s, cv.h // s
+    W, H = cv.w, cv.h
     unit, slant = 6.0, 0.10
     line_gap = 2.2 * unit
     words = ["GAME", "GENIE"]
@@ -408,11 +426,11 @@ def draw_mark(cv, top_limit):
         for k, lp in enumerate(mark_polys(word, x0, y0, unit, slant)):
             letters.append((lp, k == 0))
     all_polys = [p for lp, _ in letters for p in lp]
-    cov = raster_polygons(all_polys, w, h)
+    cov = raster_polygons(scaled(all_polys, s), W, H)
     mask = [c >= 0.5 for c in cov]
-    outside = distance_to(mask, w, h)
-    inside = distance_to([not m for m in mask], w, h)
-    yellow_cov = raster_polygons([p for lp, ini in letters if ini for p in lp], w, h)
+    outside = distance_to(mask, W, H)
+    inside = distance_to([not m for m in mask], W, H)
+    yellow_cov = raster_polygons(scaled([p for lp, ini in letters if ini for p in lp], s), W, H)
 
     # Lightning first, so the halo and the letters sit on top of its roots.
     xs = [x for p in all_polys for x, _ in p]
@@ -449,10 +467,10 @@ def draw_mark(cv, top_limit):
     green = (40, 215, 40)
     light_green = (150, 255, 90)
     yellow = (255, 232, 40)
-    for y in range(h):
-        for x in range(w):
-            i = y * w + x
-            d = outside[i]
+    for y in range(H):
+        for x in range(W):
+            i = y * W + x
+            d = outside[i] / s
             if d > 11.0:
                 continue
             if cov[i] < 1.0:
@@ -466,20 +484,20 @@ def draw_mark(cv, top_limit):
                 cv.over(i, (0, 40, 0), seam)
 
     # The letters: red, the two initials yellow, each bevelled.
-    for y in range(1, h - 1):
-        for x in range(1, w - 1):
-            i = y * w + x
+    for y in range(s, H - s):
+        for x in range(s, W - s):
+            i = y * W + x
             c = cov[i]
             if c <= 0.0:
                 continue
             # Position within the text line gives the vertical gradient.
-            line_top = top if y < top + lh + line_gap / 2 else top + lh + line_gap
-            t = clamp((y + 0.5 - line_top) / lh)
+            line_top = top if y / s < top + lh + line_gap / 2 else top + lh + line_gap
+            t = clamp(((y + 0.5) / s - line_top) / lh)
             if yellow_cov[i] > 0.0:
                 base = ramp([(0, (255, 250, 150)), (0.45, (255, 222, 30)), (1, (228, 150, 0))], t)
             else:
                 base = ramp([(0, (255, 110, 80)), (0.45, (232, 24, 16)), (1, (150, 0, 8))], t)
-            light = bevel(inside, w, x, y, 3.0)
+            light = bevel(inside, W, x, y, 3.0, s)
             k = 1.0 + 0.45 * light
             col = (base[0] * k, base[1] * k, base[2] * k)
             if light > 0.25:
@@ -501,26 +519,30 @@ R_GLYPH = ["###.", "#..#", "###.", "#.#.", "#..#"]
 
 
 def draw_registered(cv, cx, cy):
-    w = cv.w
+    w, s = cv.w, cv.s
     radius, ring = 6.5, 1.4
     col = (255, 244, 190)
-    for y in range(int(cy - 9), int(cy + 10)):
-        for x in range(int(cx - 9), int(cx + 10)):
-            d = math.hypot(x + 0.5 - cx, y + 0.5 - cy)
-            a = clamp(ring / 2 + 0.5 - abs(d - radius))
+    # Distances in drawing pixels; edges a device pixel soft.
+    for y in range(int(cy - 9) * s, int(cy + 10) * s):
+        for x in range(int(cx - 9) * s, int(cx + 10) * s):
+            d = math.hypot((x + 0.5) / s - cx, (y + 0.5) / s - cy)
+            a = clamp(ring / 2 * s + 0.5 - abs(d - radius) * s)
             i = y * w + x
             if d < radius + 2.5:
-                cv.over(i, (0, 0, 0), clamp(radius + 2.5 - d))
+                cv.over(i, (0, 0, 0), clamp((radius + 2.5) * s - d * s))
             cv.over(i, col, a)
     gx, gy = int(round(cx - 2)), int(round(cy - 2.5))
     for j, row in enumerate(R_GLYPH):
         for k, ch in enumerate(row):
             if ch == "#":
-                cv.over((gy + j) * w + gx + k, col, 1.0)
+                for dy in range(s):
+                    for dx in range(s):
+                        cv.over(((gy + j) * s + dy) * w + (gx + k) * s + dx, col, 1.0)
 
 
-def draw_logo():
-    cv = Canvas(LOGO_W, LOGO_H)
+def draw_logo(scale=1):
+    """The logo, `scale` device pixels to each of its 321 x 246 pixels."""
+    cv = Canvas(LOGO_W * scale, LOGO_H * scale, scale)
     bottom = draw_title(cv, "QUORVANTIS", 11)
     draw_mark(cv, bottom + 8)
     return cv
@@ -684,21 +706,24 @@ EYE = (36, 22, 30, 255)
 EYE_SHINE = (255, 255, 255, 255)
 
 
-def icon_pixels():
-    px = [CLEAR] * (ICON * ICON)
-    region = [0] * (ICON * ICON)  # 0 none, 1 cap, 2 stem
+def icon_pixels(s=1):
+    """The icon, s x s device pixels to each of its 48 x 48 pixels: the same
+    shapes sampled finer, outlines s device pixels wide."""
+    N = ICON * s
+    px = [CLEAR] * (N * N)
+    region = [0] * (N * N)  # 0 none, 1 cap, 2 stem
 
     cx, cy, rx, ry = 24.0, 24.0, 22.0, 21.5
     rim = 28.0
 
     def in_cap(x, y):
-        fx, fy = (x + 0.5 - cx) / rx, (y + 0.5 - cy) / ry
-        lip = rim + 2.2 * (1 - ((x + 0.5 - cx) / rx) ** 2)  # the rim sags in the middle
-        return fx * fx + fy * fy <= 1.0 and y + 0.5 <= lip
+        fx, fy = ((x + 0.5) / s - cx) / rx, ((y + 0.5) / s - cy) / ry
+        lip = rim + 2.2 * (1 - (((x + 0.5) / s - cx) / rx) ** 2)  # the rim sags in the middle
+        return fx * fx + fy * fy <= 1.0 and (y + 0.5) / s <= lip
 
     def in_stem(x, y):
         x0, x1, y0, y1, r = 13.0, 35.0, 22.0, 45.0, 6.0
-        fx, fy = x + 0.5, y + 0.5
+        fx, fy = (x + 0.5) / s, (y + 0.5) / s
         if not (x0 <= fx <= x1 and y0 <= fy <= y1):
             return False
         # Round the lower corners.
@@ -709,39 +734,41 @@ def icon_pixels():
                 return math.hypot(fx - (x1 - r), fy - (y1 - r)) <= r
         return True
 
-    for y in range(ICON):
-        for x in range(ICON):
+    for y in range(N):
+        for x in range(N):
             if in_cap(x, y):
-                region[y * ICON + x] = 1
+                region[y * N + x] = 1
             elif in_stem(x, y):
-                region[y * ICON + x] = 2
+                region[y * N + x] = 2
 
     # Outline: the outermost pixels of each part and the seam between them.
-    outline = [False] * (ICON * ICON)
-    for y in range(ICON):
-        for x in range(ICON):
-            r = region[y * ICON + x]
+    outline = [False] * (N * N)
+    steps = [(dx * k, dy * k) for k in range(1, s + 1)
+             for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1))]
+    for y in range(N):
+        for x in range(N):
+            r = region[y * N + x]
             if not r:
                 continue
-            for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+            for dx, dy in steps:
                 nx, ny = x + dx, y + dy
-                nr = region[ny * ICON + nx] if 0 <= nx < ICON and 0 <= ny < ICON else 0
+                nr = region[ny * N + nx] if 0 <= nx < N and 0 <= ny < N else 0
                 if nr == 0 or (r == 2 and nr == 1):
-                    outline[y * ICON + x] = True
+                    outline[y * N + x] = True
 
     spots = [(24.0, 11.0, 6.8), (8.5, 19.5, 5.0), (39.5, 19.5, 5.0), (16.0, 24.6, 2.6),
              (32.0, 24.6, 2.6)]
 
-    for y in range(ICON):
-        for x in range(ICON):
-            i = y * ICON + x
+    for y in range(N):
+        for x in range(N):
+            i = y * N + x
             r = region[i]
             if not r:
                 continue
             if outline[i]:
                 px[i] = OUTLINE
                 continue
-            fx, fy = x + 0.5, y + 0.5
+            fx, fy = (x + 0.5) / s, (y + 0.5) / s
             if r == 1:
                 spot = None
                 for sx, sy, sr in spots:
@@ -772,15 +799,20 @@ def icon_pixels():
                 else:
                     px[i] = STEM[0]
 
+    def dot(x, y, col):
+        for yy in range(y * s, (y + 1) * s):
+            for xx in range(x * s, (x + 1) * s):
+                px[yy * N + xx] = col
+
     # Two tall eyes with a glint each.
     for ex in (19, 27):
         for y in range(31, 38):
             for x in range(ex, ex + 2):
-                px[y * ICON + x] = EYE
+                dot(x, y, EYE)
         for x in (ex - 1, ex + 2):
             for y in range(32, 37):
-                px[y * ICON + x] = EYE
-        px[32 * ICON + ex] = EYE_SHINE
+                dot(x, y, EYE)
+        dot(ex, 32, EYE_SHINE)
     return px
 
 
@@ -810,6 +842,13 @@ def main(argv):
     assert len(set(icon)) <= 256
     write_png(os.path.join(outdir, "icon.png"), ICON, ICON, icon)
     write_png(os.path.join(outdir, "icon-256.png"), 256, 256, scale_icon(icon, 5, 256))
+
+    # Twice as fine, for screens at a scale factor of 2: the same drawings
+    # rendered at 642 x 492 and 96 x 96, not the bitmaps above enlarged.
+    logo2 = draw_logo(2)
+    write_png(os.path.join(outdir, "logo@2x.png"), LOGO_W * 2, LOGO_H * 2,
+              [p + (255,) for p in logo2.rgb_bytes()])
+    write_png(os.path.join(outdir, "icon@2x.png"), ICON * 2, ICON * 2, icon_pixels(2))
     return 0
 
 

@@ -32,17 +32,19 @@ struct LabelSpec {
 constexpr int kClientWidth = 9540;
 constexpr int kClientHeight = 4905;
 
-// Listed back to front: later labels lie over earlier ones, so a wrapped
-// address lies over the top of the text below it.
+// Listed back to front: later labels lie over earlier ones. The two GitHub
+// addresses are too long for their cells and wrap onto a second line; the
+// texts under them (Label15, Label13) start a few pixels lower than they
+// otherwise would, so that nothing touches that second line.
 constexpr LabelSpec kLabels[] = {
     {"Label2", 5520, 120, 1170, 195, Style::Heading, credits::kHomeName},
     {"Label6", 5760, 360, 660, 195, Style::Body, "The Host"},
     {"Label10", 4920, 960, 2145, 675, Style::BodyWraps, credits::kHomeDescription},
     {"Label8", 7680, 120, 1575, 195, Style::Heading, credits::kFactsName},
-    {"Label15", 7440, 720, 1815, 495, Style::BodyWraps, "Homepage of my biggest supporter :)"},
+    {"Label15", 7440, 810, 1815, 495, Style::BodyWraps, "Homepage of my biggest supporter :)"},
     {"Label7", 5640, 1800, 960, 195, Style::Heading, credits::kCodesName},
     {"Label11", 5400, 2040, 1485, 195, Style::Body, "The Host of the Host"},
-    {"Label13", 4920, 2640, 2055, 975, Style::BodyWraps, credits::kCodesThanks},
+    {"Label13", 4920, 2715, 2055, 975, Style::BodyWraps, credits::kCodesThanks},
     {"Label9", 7680, 1800, 1545, 195, Style::Heading, "Approximate Stats"},
     {"Label16", 8040, 2040, 450, 195, Style::Heading, "NES:"},
     {"Label18", 8520, 2040, 270, 195, Style::Body, "477"},

@@ -1,6 +1,8 @@
 #include "ui/main/frm_main.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -95,6 +97,12 @@ QString frmMain::breadcrumb(Platform platform, LetterGroup group) {
 
 void frmMain::buildMenus(QMenuBar* bar) {
     QMenu* file = toolkit::addMenu(bar, QStringLiteral("mnuFile"), QStringLiteral("File"));
+    QAction* find = toolkit::addMenuItem(file, QStringLiteral("mnuFileFind"), QStringLiteral("Find..."));
+    find->setShortcut(QKeySequence::Find);
+    find->setShortcutContext(Qt::WindowShortcut);
+    addAction(find);  // Ctrl+F works while the menu is closed
+    connect(find, &QAction::triggered, this, &frmMain::findRequested);
+    toolkit::addMenuSeparator(file, QStringLiteral("mnuFileSpace"));
     connect(toolkit::addMenuItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("Exit")), &QAction::triggered,
             this, &QWidget::close);
 
@@ -149,12 +157,32 @@ void frmMain::buildListRectangle() {
             for (const IndexRow& row : catalogue.rowsOf(platform, group)) list->addItem(toQString(row.listText));
             connect(list, &toolkit::ListBox::listDoubleClicked, this,
                     [this, list, platform, group] { emit rowActivated(platform, group, list->selectedPosition()); });
+            list->installEventFilter(this);
             lists_[index(platform)][n] = list;
         }
     }
     toolkit::makePicture(client_, QStringLiteral("Picture2"), kListRect, Qt::black, {}, toolkit::Border::SunkenSingle);
     toolkit::makePicture(client_, QStringLiteral("Picture1"), twipsRect(4800, 1800, 4815, 3960), Qt::black,
                          toolkit::logoPicture());
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    // Return or Enter on a list's selected row opens it as a double-click does.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            for (Platform platform : kPlatforms) {
+                for (int n = 0; n < LetterGroup::kCount; ++n) {
+                    toolkit::ListBox* box = lists_[index(platform)][n];
+                    if (box != watched || box->selectedPosition() < 0) continue;
+                    emit rowActivated(platform, LetterGroup(n), box->selectedPosition());
+                    return true;
+                }
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmMain::setFocusOrder() {

@@ -35,12 +35,17 @@ public:
     static QString breadcrumb(Platform platform, LetterGroup group);
 
 signals:
+    // File > Find... or Ctrl+F.
+    void findRequested();
     void stuffNesSpecsRequested();
     void stuffSnesSpecsRequested();
     void stuffAboutRequested();
-    // A double-click on a group list; position is the list's selected row,
-    // -1 when no row is selected.
+    // A double-click on a group list, or Return or Enter on its selected
+    // row; position is the list's selected row, -1 when no row is selected.
     void rowActivated(quorvantis::Platform platform, quorvantis::LetterGroup group, int position);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenus(QMenuBar* bar);

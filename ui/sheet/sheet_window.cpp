@@ -1,5 +1,6 @@
 #include "ui/sheet/sheet_window.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -11,10 +12,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolTip>
 #include <filesystem>
+#include <utility>
 
 #include "sheets/cheat_export.h"
 #include "sheets/file_io.h"
@@ -38,6 +41,24 @@ namespace {
 constexpr int kClientWidth = 10815;
 constexpr int kClientHeight = 7965;
 constexpr int kViewHeight = 7335;
+
+// Calls back when the widget it watches is shown.
+class ShowWatcher : public QObject {
+public:
+    ShowWatcher(QObject* parent, std::function<void()> onShow) : QObject(parent), onShow_(std::move(onShow)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) onShow_();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> onShow_;
+};
+
+std::function<void(QWidget*)>& findCommand() {
+    static std::function<void(QWidget*)> command;
+    return command;
+}
 
 QString fromStd(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
@@ -117,6 +138,44 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     setTabOrder(cmdClose_, rtb_);
     setTabOrder(rtb_, cmdPrint_);
     cmdPrint_->setFocus();
+
+    // A paragraph asked for before the window showed is scrolled to when the
+    // view shows: it has its final size then, so the document is laid out as
+    // it will be seen.
+    rtb_->installEventFilter(new ShowWatcher(this, [this] {
+        if (pendingParagraph_ >= 0) scrollToParagraph(std::exchange(pendingParagraph_, -1));
+    }));
+
+    auto* find = new QAction(QStringLiteral("Find..."), this);
+    find->setShortcut(QKeySequence::Find);
+    connect(find, &QAction::triggered, this, [this] {
+        if (findCommand()) findCommand()(this);
+    });
+    addAction(find);
+}
+
+void SheetWindow::showParagraph(int paragraph) {
+    const QTextBlock block = rtb_->document()->findBlockByNumber(paragraph);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    rtb_->setTextCursor(cursor);
+    if (rtb_->isVisible())
+        scrollToParagraph(paragraph);
+    else
+        pendingParagraph_ = paragraph;
+}
+
+void SheetWindow::scrollToParagraph(int paragraph) {
+    const QTextBlock block = rtb_->document()->findBlockByNumber(paragraph);
+    if (!block.isValid()) return;
+    QAbstractTextDocumentLayout* layout = rtb_->document()->documentLayout();
+    layout->documentSize();  // lays the whole document out, so the scroll range is final
+    // The paragraph near the top, with two lines above it for context (the
+    // previous entry's description or a group heading).
+    const qreal top = layout->blockBoundingRect(block).top();
+    const int context = 2 * rtb_->fontMetrics().height();
+    rtb_->verticalScrollBar()->setValue(qMax(0, int(top) - context));
 }
 
 SheetWindow::~SheetWindow() = default;
@@ -284,20 +343,24 @@ SheetWindow* openSheetWindow(std::string_view key) {
     return nullptr;
 }
 
-void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow) {
+void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow, int paragraph) {
     if (SheetWindow* open = openSheetWindow(key)) {
         toolkit::showModeless(open);
+        if (paragraph >= 0) open->showParagraph(paragraph);
         return;
     }
     const CatalogueEntry* entry = Catalogue::instance().entryByKey(key);
     if (!entry) return;
     auto* window = new SheetWindow(*entry);
+    if (paragraph >= 0) window->showParagraph(paragraph);
     if (mainWindow) toolkit::setOuterTopLeft(*window, toolkit::outerTopLeft(*mainWindow));
     if (mode == WindowMode::Modal)
         toolkit::showModal(window);
     else
         toolkit::showModeless(window);
 }
+
+void setSheetFindCommand(std::function<void(QWidget*)> command) { findCommand() = std::move(command); }
 
 void openRow(Platform platform, LetterGroup group, int position, QWidget* mainWindow) {
     if (auto row = Catalogue::instance().resolveRow(platform, group, position))

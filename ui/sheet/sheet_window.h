@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,6 +51,12 @@ public:
     // closes goes on without it, or stops if the printer does not have it yet.
     toolkit::PrintJob* print();
 
+    // Scrolls the view to the document's paragraph `paragraph` (0-based, as
+    // the sheet model counts them) and selects its text; before the window
+    // is shown, this happens as it shows. A paragraph the sheet lacks changes
+    // nothing.
+    void showParagraph(int paragraph);
+
     // The commands of the view's context menu. Copy Code copies the entry
     // under the place where the menu was opened; from the window's
     // shortcuts, the entry under the text cursor.
@@ -84,7 +91,10 @@ private:
     std::optional<QString> failed(const QString& message);
     std::optional<QString> failedToSave(const QString& path, const QString& cause);
 
+    void scrollToParagraph(int paragraph);
+
     std::string key_;
+    int pendingParagraph_ = -1;  // to scroll to when the view shows
     Platform platform_ = Platform::NES;
     QString title_;
     mutable sheets::SheetData sheet_;  // read on first use
@@ -108,7 +118,13 @@ SheetWindow* openSheetWindow(std::string_view key);
 // `mainWindow`. A modal window blocks the program and the call returns when
 // it has closed; a modeless one returns at once. When the entry's window is
 // open already, it comes to the front as it is. An unknown key opens nothing.
-void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow);
+// With a paragraph (not -1), the window shows that paragraph selected
+// (showParagraph), also when it was open already.
+void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow, int paragraph = -1);
+
+// What Ctrl+F in a sheet window does, given that window: the program shows
+// its Find window. Until it is set, Ctrl+F does nothing.
+void setSheetFindCommand(std::function<void(QWidget* sheetWindow)> command);
 
 // A double-click on the list of (platform, group) whose selected position is
 // `position` (-1 for none): opens the row's sheet; a row without an entry,

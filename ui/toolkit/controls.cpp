@@ -129,8 +129,19 @@ void Line::paintEvent(QPaintEvent*) {
 void drawLine(QPainter& painter, QPoint from, QPoint to, const QColor& colour) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(colour, 0, Qt::SolidLine));
-    painter.drawLine(from, to);
+    // One pixel wide: one device pixel where a pixel is one, and as many
+    // device pixels as a pixel covers on a denser screen.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    if (ratio > 1.0) {
+        QPen pen(colour, 1.0, Qt::SolidLine, Qt::SquareCap);
+        painter.setPen(pen);
+        // A pen a pixel wide lies centred on its path: shift the path by half
+        // a pixel so that it covers the pixels from `from` to `to`, as at 1x.
+        painter.drawLine(QPointF(from) + QPointF(0.5, 0.5), QPointF(to) + QPointF(0.5, 0.5));
+    } else {
+        painter.setPen(QPen(colour, 0, Qt::SolidLine));
+        painter.drawLine(from, to);
+    }
     painter.restore();
 }
 

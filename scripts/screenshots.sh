@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# The README's pictures, taken from the real program on a private X display
+# and driven with real input events: the main window with the NES "M" list
+# and a row selected, that row's code sheet, the Find window (File > Find...,
+# Ctrl+F) with a search typed, and the About window.
+#
+#   scripts/screenshots.sh [PROGRAM [OUT_DIR]]
+#
+# Without PROGRAM it builds the program in build/release first, as ./run
+# does. OUT_DIR defaults to docs/screenshots. A program without the Find
+# window gets no Find picture; the script says so and takes the others.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/deps.sh"
+need_packages "${BUILD_PACKAGES[@]}" xvfb xdotool x11-utils imagemagick
+
+prog=${1:-}
+out=${2:-$root/docs/screenshots}
+if [ -z "$prog" ]; then
+    cmake -S "$root" -B "$root/build/release" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DQUORVANTIS_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$root/build/release" --target Quorvantis
+    prog=$root/build/release/ui/Quorvantis
+fi
+mkdir -p "$out"
+
+. "$root/tests/e2e/x-session.sh"
+x_session_start
+# Only the program's own pictures: fonts and scale as on a plain desktop.
+unset QT_SCALE_FACTOR QT_FONT_DPI QT_SCREEN_SCALE_FACTORS
+
+# A window's picture, its inside as the program draws it; written beside the
+# target first and renamed over it, so an old picture is replaced whole.
+shot() {
+    import -window "$1" "$out/.$2.png"
+    mv -f "$out/.$2.png" "$out/$2.png"
+    echo "$out/$2.png"
+}
+
+"$prog" &
+app=$!
+main=$(window '^Quorvantis$')
+sleep 0.5
+eval "$(xdotool getwindowgeometry --shell "$main")"
+menu=$((HEIGHT - 512)) # the menu bar lies above the 721 x 512 client area
+
+# NES "M": column 4, row 1 of the NES grid (Left 1440, Top 960 twips);
+# then "Mega Man 2", the list's twelfth row, 13 pixels a row.
+xdotool mousemove --window "$main" 108 $((menu + 76)) click 1
+sleep 0.3
+row_y=$((menu + 24 + 7 + 13 * 11))
+xdotool mousemove --window "$main" 300 "$row_y" click 1
+sleep 0.3
+xdotool mousemove --window "$main" 700 $((menu + 500)) # the pointer out of the way
+sleep 0.3
+shot "$main" main-window
+
+xdotool mousemove --window "$main" 300 "$row_y" click --repeat 2 --delay 80 1
+sheet=$(window '^Mega Man 2 \[NES\] - Quorvantis$')
+sleep 0.7
+shot "$sheet" sheet-window
+xdotool mousemove --window "$sheet" 40 512 click 1 # Close
+gone '^Mega Man 2 \[NES\] - Quorvantis$'
+sleep 0.3
+
+# The Find window, where the program has one.
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool key --window "$main" ctrl+f
+if find=$(timeout 5 xdotool search --sync --onlyvisible --name '^Find - Quorvantis$' | head -n 1) && [ -n "$find" ]; then
+    sleep 0.3
+    xdotool windowfocus --sync "$find" 2>/dev/null || true
+    xdotool type --delay 120 "infinite lives"
+    sleep 1
+    shot "$find" find-window
+    xdotool windowclose "$find" 2>/dev/null || true
+    gone '^Find - Quorvantis$' || true
+else
+    echo "no Find window (File > Find... or Ctrl+F) in this program: find-window.png not taken" >&2
+fi
+
+# Stuff > About: the second menu, its fourth entry after the separator.
+xdotool mousemove --window "$main" 50 10 click 1
+sleep 0.4
+xdotool key --clearmodifiers Down Down Down Return
+about=$(window '^About Quorvantis$')
+sleep 0.7
+xdotool mousemove --window "$about" 600 320 # the pointer away from the links
+sleep 0.2
+shot "$about" about-window
+xdotool windowfocus --sync "$about" key space
+gone '^About Quorvantis$'

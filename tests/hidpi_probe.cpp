@@ -1,0 +1,101 @@
+// Builds every window of the program at the scale factor the environment
+// sets (QT_SCALE_FACTOR, QT_FONT_DPI) on the offscreen platform and writes,
+// for each, a screenshot NAME.png and NAME.txt with one line per visible
+// control:
+//   control NAME X Y WIDTH HEIGHT   (device pixels, relative to the window)
+//   clipped NAME                    (a label or button whose text does not fit)
+// and a first line "ratio R", the window's device pixel ratio; and icon.png,
+// the program icon as a window shows it at 48 x 48 pixels.
+//
+//   hidpi_probe OUT_DIR
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextStream>
+
+#include "catalogue/catalogue.h"
+#include "ui/info/frm_about.h"
+#include "ui/info/specs_windows.h"
+#include "ui/main/frm_main.h"
+#include "ui/sheet/sheet_window.h"
+#include "ui/toolkit/artwork.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/fonts.h"
+
+namespace {
+
+// Whether a control's text fits its box at the window's scale.
+bool clipped(const QWidget* w) {
+    if (auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().isEmpty()) return false;
+        if (label->wordWrap()) return label->heightForWidth(label->width()) > label->height();
+        const QRect needed = label->fontMetrics().boundingRect(label->text());
+        return needed.width() > label->width() || label->fontMetrics().height() > label->height();
+    }
+    if (auto* button = qobject_cast<const QPushButton*>(w))
+        return button->fontMetrics().horizontalAdvance(button->text()) > button->width() ||
+               button->fontMetrics().height() > button->height();
+    return false;
+}
+
+bool record(QWidget* window, const QString& dir, const QString& name) {
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window)) return false;
+    QApplication::processEvents();
+    const qreal ratio = window->devicePixelRatioF();
+    QFile file(dir + QLatin1Char('/') + name + QStringLiteral(".txt"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QTextStream out(&file);
+    out << "ratio " << ratio << '\n';
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->objectName().isEmpty() || w->isWindow()) continue;
+        const QPoint at = w->mapTo(window, QPoint(0, 0));
+        out << "control " << w->objectName() << ' ' << qRound(at.x() * ratio) << ' ' << qRound(at.y() * ratio) << ' '
+            << qRound(w->width() * ratio) << ' ' << qRound(w->height() * ratio) << '\n';
+        if (clipped(w)) out << "clipped " << w->objectName() << '\n';
+    }
+    return window->grab().toImage().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setWindowIcon(quorvantis::toolkit::programIcon());
+    quorvantis::toolkit::installFonts();
+    if (argc != 2) return 2;
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(dir);
+    using namespace quorvantis;
+
+    bool ok = QApplication::windowIcon().pixmap(QSize(48, 48)).toImage().save(dir + QStringLiteral("/icon.png"));
+    auto* main = new frmMain;
+    ok = record(main, dir, QStringLiteral("main")) && ok;
+    // The NES "#" list in front, its first row selected.
+    QTest::mouseClick(main->button(Platform::NES, LetterGroup(0)), Qt::LeftButton);
+    main->list(Platform::NES, LetterGroup(0))->setCurrentRow(0);
+    ok = record(main, dir, QStringLiteral("main-list")) && ok;
+
+    const CatalogueEntry* entry = Catalogue::instance().entryByKey("nes1942");
+    if (!entry) return 3;
+    auto* sheet = new SheetWindow(*entry);
+    ok = record(sheet, dir, QStringLiteral("sheet")) && ok;
+    delete sheet;
+
+    auto* nes = new info::frmNESSpecs;
+    ok = record(nes, dir, QStringLiteral("nes-specs")) && ok;
+    delete nes;
+    auto* snes = new info::frmSNESSPecs;
+    ok = record(snes, dir, QStringLiteral("snes-specs")) && ok;
+    delete snes;
+    auto* about = new info::frmAbout;
+    ok = record(about, dir, QStringLiteral("about")) && ok;
+    delete about;
+    delete main;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,406 @@
+#include "ui/find/find_window.h"
+
+#include <QAbstractListModel>
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPainter>
+#include <QScreen>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
+#include <QTimer>
+#include <QWindow>
+
+#include "ui/sheet/sheet_window.h"
+#include "ui/toolkit/window.h"
+
+namespace quorvantis::find {
+
+namespace {
+
+QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// `text` as HTML, the places where the query's words occur emphasised.
+QString emphasised(std::string_view text, const sheets::Query& query, bool selected) {
+    const QString open = selected ? QStringLiteral("<b><u>") : QStringLiteral("<b style=\"background-color:#ffe27a\">");
+    const QString close = selected ? QStringLiteral("</u></b>") : QStringLiteral("</b>");
+    QString html;
+    std::size_t at = 0;
+    for (const auto& [first, last] : sheets::matchRanges(text, query)) {
+        html += fromUtf8(text.substr(at, first - at)).toHtmlEscaped();
+        html += open + fromUtf8(text.substr(first, last - first)).toHtmlEscaped() + close;
+        at = last;
+    }
+    html += fromUtf8(text.substr(at)).toHtmlEscaped();
+    return html;
+}
+
+QString infoText(const sheets::SheetData& sheet) {
+    if (!sheet.info) return QStringLiteral("Game");
+    QStringList fields;
+    const auto add = [&fields](const char* name, const std::string& value) {
+        if (!value.empty()) fields << QStringLiteral("%1: %2").arg(QLatin1String(name), fromUtf8(value));
+    };
+    add("Publisher", sheet.info->publisher);
+    add("Year", sheet.info->year);
+    add("Players", sheet.info->players);
+    add("Cart Size", sheet.info->cartSize);
+    return fields.isEmpty() ? QStringLiteral("Game") : fields.join(QStringLiteral(" | "));
+}
+
+QString plural(std::size_t n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+}  // namespace
+
+// The results of the last search, with the query they answer.
+class ResultsModel : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void set(sheets::Query query, sheets::SearchResults results) {
+        beginResetModel();
+        query_ = std::move(query);
+        results_ = std::move(results);
+        endResetModel();
+    }
+    const sheets::SearchResults& results() const { return results_; }
+    const sheets::Query& query() const { return query_; }
+
+    int rowCount(const QModelIndex& parent) const override {
+        return parent.isValid() ? 0 : int(results_.results.size());
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (!index.isValid() || index.row() >= rowCount({})) return {};
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+            return plainText(results_.results[std::size_t(index.row())]);
+        return {};
+    }
+
+    // What a screen reader says, and the tooltip.
+    static QString plainText(const sheets::SearchResult& r) {
+        const CatalogueEntry& entry = *r.sheet->entry;
+        const QString game =
+            QStringLiteral("%1, %2").arg(fromUtf8(r.sheet->data.title), fromUtf8(platformName(entry.platform)));
+        if (r.kind == sheets::ResultKind::Title) return QStringLiteral("%1, game").arg(game);
+        return QStringLiteral("%1, code %2: %3, %4")
+            .arg(game)
+            .arg(r.entry->number)
+            .arg(fromUtf8(sheets::codesText(*r.entry, entry.platform)), fromUtf8(r.entry->description));
+    }
+
+    // Two lines: the game and its console; the codes and description of a
+    // code result, the game information of a title result.
+    QString html(int row, bool selected) const {
+        const sheets::SearchResult& r = results_.results[std::size_t(row)];
+        const CatalogueEntry& entry = *r.sheet->entry;
+        QString html =
+            QStringLiteral("<b>%1</b>&nbsp;&nbsp;<span style=\"%2\">%3</span><br>")
+                .arg(emphasised(r.sheet->data.title, query_, selected),
+                     selected ? QString() : QStringLiteral("color:#555555"), fromUtf8(platformName(entry.platform)));
+        if (r.kind == sheets::ResultKind::Title) {
+            html += QStringLiteral("<span style=\"%1\">%2</span>")
+                        .arg(selected ? QString() : QStringLiteral("color:#555555"),
+                             infoText(r.sheet->data).toHtmlEscaped());
+        } else {
+            html += QStringLiteral("%1.)&nbsp;%2&nbsp;&nbsp;&mdash;&nbsp;&nbsp;%3")
+                        .arg(r.entry->number)
+                        .arg(emphasised(sheets::codesText(*r.entry, entry.platform), query_, selected),
+                             emphasised(r.entry->description, query_, selected));
+        }
+        return html;
+    }
+
+private:
+    sheets::Query query_;
+    sheets::SearchResults results_;
+};
+
+namespace {
+
+// Draws a result's two lines as rich text, matches emphasised.
+class ResultDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget* widget = opt.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
+
+        const bool selected = opt.state & QStyle::State_Selected;
+        const auto* model = static_cast<const ResultsModel*>(index.model());
+        QTextDocument document;
+        document.setDocumentMargin(kMargin);
+        document.setDefaultFont(opt.font);
+        QTextOption noWrap;
+        noWrap.setWrapMode(QTextOption::NoWrap);
+        document.setDefaultTextOption(noWrap);
+        document.setHtml(model->html(index.row(), selected));
+
+        const QPalette::ColorGroup group = opt.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette = opt.palette;
+        context.palette.setColor(QPalette::Text,
+                                 opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->save();
+        painter->translate(opt.rect.topLeft());
+        painter->setClipRect(QRect(QPoint(0, 0), opt.rect.size()));
+        document.documentLayout()->draw(painter, context);
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        const QFontMetrics metrics(option.font);
+        return {option.rect.width(), 2 * metrics.lineSpacing() + 2 * kMargin + 2};
+    }
+
+private:
+    static constexpr int kMargin = 3;
+};
+
+QPointer<FindWindow>& instance() {
+    static QPointer<FindWindow> window;
+    return window;
+}
+
+}  // namespace
+
+FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(mainWindow) {
+    setObjectName(QStringLiteral("frmFind"));
+    setAccessibleName(QStringLiteral("Find"));
+    setAccessibleDescription(QStringLiteral("Finds games and Game Genie codes of both consoles"));
+    if (!mainWindow) setAttribute(Qt::WA_DeleteOnClose);
+
+    toolkit::WindowSpec spec;
+    spec.caption = QStringLiteral("Find - Quorvantis");
+    spec.clientWidth = 8400;  // 560 pixels
+    spec.clientHeight = 6600;  // 440 pixels
+    spec.frame = toolkit::Frame::Sizable;
+    spec.minimizeButton = true;
+    toolkit::setUpWindow(*this, spec);
+
+    auto* queryLabel = new QLabel(QStringLiteral("Find:"), this);
+    queryLabel->setObjectName(QStringLiteral("lblQuery"));
+    query_ = new QLineEdit(this);
+    query_->setObjectName(QStringLiteral("txtQuery"));
+    query_->setPlaceholderText(QStringLiteral("Game title, code or words of a code's description"));
+    query_->setClearButtonEnabled(true);
+    query_->setAccessibleName(QStringLiteral("Find games and codes"));
+    query_->setAccessibleDescription(
+        QStringLiteral("Words to look for in game titles, codes and code descriptions. The results follow as you "
+                       "type; Down moves into them."));
+    queryLabel->setBuddy(query_);
+
+    auto* consoleLabel = new QLabel(QStringLiteral("Console:"), this);
+    consoleLabel->setObjectName(QStringLiteral("lblConsole"));
+    console_ = new QComboBox(this);
+    console_->setObjectName(QStringLiteral("cboConsole"));
+    console_->addItems({QStringLiteral("Both"), QStringLiteral("NES"), QStringLiteral("SNES")});
+    console_->setAccessibleName(QStringLiteral("Console"));
+    console_->setAccessibleDescription(
+        QStringLiteral("Show the results of both consoles, of the NES only or of the SNES only"));
+    consoleLabel->setBuddy(console_);
+
+    count_ = new QLabel(this);
+    count_->setObjectName(QStringLiteral("lblCount"));
+    count_->setAccessibleDescription(QStringLiteral("How many games and codes were found"));
+    count_->setTextFormat(Qt::PlainText);
+
+    results_ = new QListView(this);
+    results_->setObjectName(QStringLiteral("lstResults"));
+    results_->setAccessibleName(QStringLiteral("Results"));
+    results_->setAccessibleDescription(
+        QStringLiteral("Games whose title holds every word, then codes, game by game. Enter or a double-click opens "
+                       "the game's code sheet; a code opens at its place on the sheet."));
+    model_ = new ResultsModel(results_);
+    results_->setModel(model_);
+    results_->setItemDelegate(new ResultDelegate(results_));
+    results_->setUniformItemSizes(true);
+    results_->setSelectionMode(QAbstractItemView::SingleSelection);
+    results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    results_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(queryLabel, 0, 0);
+    grid->addWidget(query_, 0, 1);
+    grid->addWidget(consoleLabel, 0, 2);
+    grid->addWidget(console_, 0, 3);
+    grid->addWidget(count_, 1, 0, 1, 4);
+    grid->addWidget(results_, 2, 0, 1, 4);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+    setTabOrder(query_, console_);
+    setTabOrder(console_, results_);
+
+    // Typing runs the search once the keys typed so far are all handled, so
+    // the field never waits for it.
+    pending_ = new QTimer(this);
+    pending_->setSingleShot(true);
+    pending_->setInterval(0);
+    connect(pending_, &QTimer::timeout, this, &FindWindow::searchNow);
+    connect(query_, &QLineEdit::textChanged, this, &FindWindow::scheduleSearch);
+    connect(console_, &QComboBox::currentIndexChanged, this, &FindWindow::searchNow);
+    query_->installEventFilter(this);
+    results_->installEventFilter(this);
+    connect(results_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid()) openResult(index.row());
+    });
+
+    auto* again = new QAction(this);
+    again->setShortcut(QKeySequence::Find);
+    connect(again, &QAction::triggered, this, &FindWindow::present);
+    addAction(again);
+
+    searchNow();
+}
+
+FindWindow::~FindWindow() = default;
+
+const sheets::SearchResults& FindWindow::results() const { return model_->results(); }
+
+void FindWindow::present() {
+    if (isMinimized()) showNormal();
+    show();
+    raise();
+    activateWindow();
+    query_->setFocus(Qt::ShortcutFocusReason);
+    query_->selectAll();
+}
+
+void FindWindow::scheduleSearch() { pending_->start(); }
+
+void FindWindow::searchNow() {
+    pending_->stop();
+    const QString text = query_->text();
+    sheets::Query query = sheets::parseQuery(text.toStdString());
+    std::optional<Platform> console;
+    if (console_->currentIndex() == 1) console = Platform::NES;
+    if (console_->currentIndex() == 2) console = Platform::SNES;
+
+    sheets::SearchResults found;
+    if (!query.empty()) found = sheets::SearchIndex::compiled().search(query, console);
+    const bool none = found.results.empty();
+    model_->set(std::move(query), std::move(found));
+
+    const sheets::SearchResults& shown = model_->results();
+    if (model_->query().empty()) {
+        count_->clear();
+    } else if (none) {
+        const QString where = console ? QStringLiteral(" %1").arg(fromUtf8(platformName(*console))) : QString();
+        count_->setText(QStringLiteral("No%1 game or code matches \u201C%2\u201D.").arg(where, text.simplified()));
+    } else {
+        count_->setText(QStringLiteral("%1 and %2 found")
+                            .arg(plural(shown.games, "game", "games"), plural(shown.codes, "code", "codes")));
+    }
+    count_->setAccessibleName(count_->text());
+}
+
+void FindWindow::openResult(int row) {
+    if (row < 0 || row >= int(model_->results().results.size())) return;
+    const sheets::SearchResult& result = model_->results().results[std::size_t(row)];
+    const CatalogueEntry& entry = *result.sheet->entry;
+    // As the entry's list row opens it; an entry that no row names, modal.
+    WindowMode mode = WindowMode::Modal;
+    if (entry.listPosition)
+        if (const auto resolved = Catalogue::instance().resolveRow(entry.platform, entry.group, *entry.listPosition))
+            mode = resolved->mode;
+    const std::string key(entry.key);
+    const int paragraph = result.kind == sheets::ResultKind::Code ? result.entry->paragraph : -1;
+    QPointer<FindWindow> self(this);
+    openSheet(key, mode, mainWindow_.data(), paragraph);
+    // A modal sheet has closed again: back to the results.
+    if (mode == WindowMode::Modal && self && isVisible()) {
+        raise();
+        activateWindow();
+    }
+}
+
+void FindWindow::searchIfPending() {
+    if (pending_->isActive()) searchNow();
+}
+
+void FindWindow::openCurrent() {
+    searchIfPending();
+    if (model_->rowCount({}) == 0) return;
+    const QModelIndex current = results_->currentIndex();
+    openResult(current.isValid() ? current.row() : 0);
+}
+
+bool FindWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == query_) {
+        if (key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown) {
+            searchIfPending();
+            if (model_->rowCount({}) == 0) return true;
+            const QModelIndex current = results_->currentIndex();
+            const QModelIndex target = current.isValid() ? current : model_->index(0);
+            results_->setFocus(Qt::TabFocusReason);
+            results_->setCurrentIndex(target);
+            results_->scrollTo(target);
+            return true;
+        }
+        if (enter) {
+            openCurrent();
+            return true;
+        }
+    } else if (watched == results_) {
+        if (enter) {
+            openCurrent();
+            return true;
+        }
+        if (key->key() == Qt::Key_Up && results_->currentIndex().row() == 0) {
+            query_->setFocus(Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FindWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+FindWindow* findWindow() { return instance().data(); }
+
+FindWindow* showFindWindow(QWidget* mainWindow, QWidget* from) {
+    QPointer<FindWindow>& window = instance();
+    if (!window) {
+        window = new FindWindow(mainWindow);
+        // First shown beside the main window, where it leaves the sheets
+        // (which open over the main window) in view when there is room.
+        if (mainWindow && mainWindow->isVisible()) {
+            const QRect main = mainWindow->frameGeometry();
+            const QRect screen = mainWindow->screen()->availableGeometry();
+            QPoint at(main.right() + 8, main.top());
+            if (at.x() + window->width() > screen.right())
+                at.setX(qMax(screen.left(), screen.right() - window->width()));
+            window->move(at);
+        }
+    }
+    window->show();
+    // Above a modal window, Find takes input while that window is open.
+    if (from && window->windowHandle() && from->window()->windowHandle() && from->window() != window)
+        window->windowHandle()->setTransientParent(from->window()->windowHandle());
+    window->present();
+    return window;
+}
+
+}  // namespace quorvantis::find
