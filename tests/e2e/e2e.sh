@@ -78,11 +78,11 @@ shot about
 xdotool windowfocus --sync "$about" key space
 gone '^About Quorvantis$' || fail "Space on Close left the About window open"
 
-# File > Exit ends the program with status 0.
+# File > Exit (the last item of the File menu) ends the program with status 0.
 xdotool mousemove --window "$main" 15 $((menu / 2)) click 1
 sleep 0.3
 shot file-menu
-xdotool key Down Return
+xdotool key Up Return
 status=0
 for _ in $(seq 100); do
     kill -0 "$app" 2>/dev/null || break
