@@ -187,7 +187,7 @@ protected:
 
 TEST_F(ListBoxTest, KeepsTheGivenOrderAndStartsWithoutSelection) {
     EXPECT_EQ(list_->objectName(), "lstTest");
-    EXPECT_EQ(list_->accessibleName(), "lstTest");
+    EXPECT_TRUE(list_->accessibleName().isEmpty()) << "the object name is not for listeners";
     EXPECT_FALSE(list_->isSortingEnabled());
     EXPECT_EQ(list_->selectionMode(), QAbstractItemView::SingleSelection);
     ASSERT_EQ(list_->count(), 3);

@@ -15,9 +15,11 @@
 #include <QStyledItemDelegate>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include "ui/sheet/sheet_window.h"
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/window.h"
 
 namespace quorvantis::find {
@@ -197,6 +199,8 @@ FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(m
     query_->setObjectName(QStringLiteral("txtQuery"));
     query_->setPlaceholderText(QStringLiteral("Game title, code or words of a code's description"));
     query_->setClearButtonEnabled(true);
+    for (auto* clear : query_->findChildren<QToolButton*>())
+        toolkit::describeControl(clear, QStringLiteral("Clear"), QStringLiteral("Clear the words to find"));
     query_->setAccessibleName(QStringLiteral("Find games and codes"));
     query_->setAccessibleDescription(
         QStringLiteral("Words to look for in game titles, codes and code descriptions. The results follow as you "

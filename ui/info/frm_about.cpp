@@ -1,10 +1,12 @@
 #include "ui/info/frm_about.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QPushButton>
 
 #include "ui/info/credits.h"
 #include "ui/info/press_on_enter.h"
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
@@ -76,6 +78,22 @@ constexpr LineSpec kLines[] = {
 // The least room, in pixels, between a link and the rule or edge it wraps at.
 constexpr int kLinkGap = 4;
 
+// Descriptions for screen readers of the labels that need more than their
+// text; every label reads its text as its name.
+struct Described {
+    const char* name;
+    const char* description;
+};
+
+constexpr Described kDescribed[] = {
+    {"Label18", "Approximate number of NES code sheets"},
+    {"Label19", "Approximate number of SNES code sheets"},
+    {"Label21", "Approximate number of code sheets in all"},
+};
+
+// Labels that head a cell of the credits.
+constexpr const char* kHeadings[] = {"Label2", "Label8", "Label7", "Label9"};
+
 const QColor kMaroon(128, 0, 0);
 const QColor kRed(192, 0, 0);
 const QColor kBlue(0, 0, 192);
@@ -145,7 +163,26 @@ frmAbout::frmAbout(QWidget* parent) : QWidget(parent) {
                                     QStringLiteral("Close"), toolkit::windowFont());
     pressOnEnter(cmdClose_);
     connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
+    describeControls(client);
     cmdClose_->setFocus();
+}
+
+void frmAbout::describeControls(QWidget* client) {
+    using toolkit::AccessibleRole;
+    toolkit::setAccessibleRole(this, AccessibleRole::Dialog);
+    toolkit::describeControl(client->findChild<QLabel*>(QStringLiteral("Image1")), QStringLiteral("Game Genie logo"));
+    for (const char* name : kHeadings)
+        toolkit::setAccessibleRole(client->findChild<QLabel*>(QLatin1String(name)), AccessibleRole::Heading);
+    for (const Described& row : kDescribed)
+        client->findChild<QLabel*>(QLatin1String(row.name))->setAccessibleDescription(QLatin1String(row.description));
+    // A link reads as its address and opens it when pressed.
+    for (const LabelSpec& row : kLabels) {
+        if (row.style != Style::Link) continue;
+        auto* link = client->findChild<QLabel*>(QLatin1String(row.name));
+        toolkit::setAccessibleRole(link, AccessibleRole::Link);
+        link->setAccessibleDescription(QStringLiteral("Open %1 in the web browser").arg(link->text()));
+    }
+    toolkit::describeControl(cmdClose_, QStringLiteral("Close"), QStringLiteral("Close the About window"));
 }
 
 void frmAbout::openLink(const QString& address) {

@@ -26,6 +26,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Names, descriptions and roles for screen readers.
+    void describeControls(QWidget* client);
+
     QPushButton* cmdClose_ = nullptr;
 };
 

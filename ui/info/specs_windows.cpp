@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "ui/info/press_on_enter.h"
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
@@ -86,6 +87,13 @@ SpecsWindow::SpecsWindow(const Layout& layout, const QString& text, QWidget* par
     pressOnEnter(command1_);
     connect(command1_, &QPushButton::clicked, this, &QWidget::close);
 
+    const QString console = QLatin1String(layout.console);
+    toolkit::setAccessibleRole(this, toolkit::AccessibleRole::Dialog);
+    toolkit::describeControl(text1_, QStringLiteral("%1 specifications").arg(console),
+                             QStringLiteral("The %1 console's hardware, one fact a line").arg(console));
+    toolkit::describeControl(command1_, QStringLiteral("Close"),
+                             QStringLiteral("Close the %1 specifications").arg(console));
+
     setTabOrder(text1_, command1_);
     text1_->setFocus();
 }
@@ -97,11 +105,11 @@ void SpecsWindow::showEvent(QShowEvent* event) {
 }
 
 frmNESSpecs::frmNESSpecs(QWidget* parent)
-    : SpecsWindow({"frmNESSpecs", "NES Specs", 4680, 2715, 0, 0, 4695, 2055, 1320, 2160, 1935, 495}, nesSpecsText(),
-                  parent) {}
+    : SpecsWindow({"frmNESSpecs", "NES Specs", "NES", 4680, 2715, 0, 0, 4695, 2055, 1320, 2160, 1935, 495},
+                  nesSpecsText(), parent) {}
 
 frmSNESSPecs::frmSNESSPecs(QWidget* parent)
-    : SpecsWindow({"frmSNESSPecs", "SNES Specs", 4695, 3300, 0, 0, 4695, 2775, 1380, 2760, 1935, 495}, snesSpecsText(),
-                  parent) {}
+    : SpecsWindow({"frmSNESSPecs", "SNES Specs", "SNES", 4695, 3300, 0, 0, 4695, 2775, 1380, 2760, 1935, 495},
+                  snesSpecsText(), parent) {}
 
 }  // namespace quorvantis::info

@@ -24,6 +24,7 @@ protected:
     struct Layout {
         const char* name;
         const char* caption;
+        const char* console;  // "NES", "SNES", for screen readers
         int clientWidth, clientHeight;
         int textLeft, textTop, textWidth, textHeight;
         int buttonLeft, buttonTop, buttonWidth, buttonHeight;

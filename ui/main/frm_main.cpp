@@ -8,9 +8,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
+#include "ui/toolkit/keyboard.h"
 #include "ui/toolkit/twips.h"
 #include "ui/toolkit/window.h"
 
@@ -61,7 +63,6 @@ constexpr const char* kFocusOrder[] = {
 
 frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmMain"));
-    setAccessibleName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
 
     toolkit::WindowSpec windowSpec;
@@ -78,6 +79,7 @@ frmMain::frmMain(QWidget* parent) : QWidget(parent) {
     buildMenus(bar);
     buildPanels();
     buildListRectangle();
+    describeControls();
     setFocusOrder();
     lists_[index(Platform::SNES)][0]->setFocus();
 }
@@ -143,6 +145,8 @@ void frmMain::buildPanels() {
             connect(button, &QPushButton::clicked, this, [this, platform, group] { showGroup(platform, group); });
             buttons_[index(platform)][n] = button;
         }
+        const auto& grid = buttons_[index(platform)];
+        toolkit::arrowKeyGrid({grid.begin(), grid.end()}, 9);  // three rows of nine
     }
 }
 
@@ -164,6 +168,34 @@ void frmMain::buildListRectangle() {
     toolkit::makePicture(client_, QStringLiteral("Picture2"), kListRect, Qt::black, {}, toolkit::Border::SunkenSingle);
     toolkit::makePicture(client_, QStringLiteral("Picture1"), twipsRect(4800, 1800, 4815, 3960), Qt::black,
                          toolkit::logoPicture());
+}
+
+void frmMain::describeControls() {
+    using toolkit::describeControl;
+    setAccessibleDescription(QStringLiteral("Game Genie code sheets for NES and SNES games"));
+    describeControl(client_->findChild<QLabel*>(QStringLiteral("Picture1")), QStringLiteral("Game Genie logo"));
+    describeControl(client_->findChild<QLabel*>(QStringLiteral("Picture2")), QStringLiteral("Game list"),
+                    QStringLiteral("Choose a console's letter to show its games here"));
+    // The band reads its current text, so its name follows every letter.
+    lblQuorvantis_->setAccessibleDescription(QStringLiteral("The console and letter of the games shown"));
+    for (const char* heading : {"Label2", "Label3"})
+        toolkit::setAccessibleRole(client_->findChild<QLabel*>(QLatin1String(heading)),
+                                   toolkit::AccessibleRole::Heading);
+
+    for (Platform platform : kPlatforms) {
+        const QString console = toQString(platformName(platform));
+        for (int n = 0; n < LetterGroup::kCount; ++n) {
+            const LetterGroup group(n);
+            const QString letter = toQString(group.caption());
+            const QString titles = n == 0 ? QStringLiteral("whose titles start with a digit")
+                                          : QStringLiteral("whose titles start with %1").arg(letter);
+            describeControl(button(platform, group), console + u' ' + letter,
+                            QStringLiteral("Show the %1 games %2").arg(console, titles));
+            describeControl(list(platform, group), QStringLiteral("%1 games, %2").arg(console, letter),
+                            QStringLiteral("The %1 games %2; Enter or a double-click on a game opens its code sheet")
+                                .arg(console, titles));
+        }
+    }
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -51,6 +51,8 @@ private:
     void buildMenus(QMenuBar* bar);
     void buildPanels();
     void buildListRectangle();
+    // Names and descriptions for screen readers.
+    void describeControls();
     void setFocusOrder();
     void showGroup(Platform platform, LetterGroup group);
 

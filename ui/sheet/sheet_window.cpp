@@ -22,6 +22,7 @@
 #include "sheets/cheat_export.h"
 #include "sheets/file_io.h"
 #include "sheets/sheet_model.h"
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/context_menu.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
@@ -97,6 +98,14 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
                                     QStringLiteral("Close"), font);
     cmdPrint_ = toolkit::makeButton(this, QStringLiteral("cmdPrint"), twipsRect(4800, 7440, 1215, 495),
                                     QStringLiteral("Print"), font);
+    toolkit::describeControl(rtb_,
+                             QStringLiteral("Code sheet: %1")
+                                 .arg(QString::fromUtf8(entry.windowTitle.data(), qsizetype(entry.windowTitle.size()))),
+                             QStringLiteral("The game's information and its Game Genie codes"));
+    toolkit::describeControl(
+        cmdPrint_, QStringLiteral("Print"),
+        QStringLiteral("Print the code sheet, or the selected part of it, on the default printer"));
+    toolkit::describeControl(cmdClose_, QStringLiteral("Close"), QStringLiteral("Close the code sheet"));
     connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
     connect(cmdPrint_, &QPushButton::clicked, this, [this] { print(); });
     // Neither button is a default button; Enter presses the one that has the
@@ -231,6 +240,7 @@ QString SheetWindow::codesUnderCursor() const {
 void SheetWindow::showContextMenu(const QPoint& viewPoint, const QString& codesThere) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mnuRtb"));
+    menu.setAccessibleName(QStringLiteral("Code sheet commands"));
     menu.addAction(copy_);
     menu.addAction(copyCode_);
     menu.addAction(copyAllCodes_);

@@ -6,15 +6,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/twips.h"
 
 namespace quorvantis::toolkit {
 
-void nameControl(QWidget* control, const QString& name) {
-    control->setObjectName(name);
-    control->setAccessibleName(name);
-}
+void nameControl(QWidget* control, const QString& name) { control->setObjectName(name); }
 
 ListBox::ListBox(QWidget* parent) : QListWidget(parent) {
     setSortingEnabled(false);
@@ -110,6 +109,7 @@ Line::Line(QWidget* parent, const QString& name, QPoint fromTwips, QPoint toTwip
     : QWidget(parent),
       colour_(colour) {
     nameControl(this, name);
+    setAccessibleRole(this, AccessibleRole::Separator);
     const QPoint from = twipsPoint(fromTwips.x(), fromTwips.y());
     const QPoint to = twipsPoint(toTwips.x(), toTwips.y());
     const QRect box = QRect(from, to).normalized();
@@ -148,12 +148,23 @@ void drawLine(QPainter& painter, QPoint from, QPoint to, const QColor& colour) {
 QMenuBar* makeMenuBar(QWidget* window) {
     auto* bar = new QMenuBar(window);
     bar->setNativeMenuBar(false);
+    // Alt alone reaches the menus through Qt; F10 opens the first menu, as
+    // on other desktops. It is the window's key, not a menu item's shortcut.
+    auto* f10 = new QShortcut(QKeySequence(Qt::Key_F10), window);
+    QObject::connect(f10, &QShortcut::activated, bar, [bar] {
+        for (QAction* menu : bar->actions()) {
+            if (!menu->isVisible() || !menu->isEnabled()) continue;
+            bar->setActiveAction(menu);
+            return;
+        }
+    });
     return bar;
 }
 
 QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& text) {
     auto* menu = new QMenu(text, bar);
     nameControl(menu, name);
+    menu->setAccessibleName(text);  // the open menu reads as its title
     bar->addMenu(menu);
     return menu;
 }

@@ -1,7 +1,8 @@
 // The standard controls as the windows use them: list boxes that never sort,
 // labels with an opaque background, picture boxes, lines and menus. Each
-// control is named (objectName and accessible name) after its control name
-// and placed at a rectangle in pixels (see twips.h).
+// control is named (objectName) after its control name and placed at a
+// rectangle in pixels (see twips.h); what a screen reader announces is set
+// apart, in words (accessibility.h).
 #pragma once
 
 #include <QColor>
@@ -21,7 +22,8 @@ class QPushButton;
 
 namespace quorvantis::toolkit {
 
-// Sets the object name and the accessible name of a control.
+// Sets the object name of a control: the program's name for it, never
+// shown or spoken.
 void nameControl(QWidget* control, const QString& name);
 
 // Brings a control to the front of the controls it overlaps; the others keep
@@ -109,7 +111,7 @@ void drawLine(QPainter& painter, QPoint from, QPoint to, const QColor& colour);
 
 // Menus: a menu bar that belongs to its window (never a global one), menus
 // and items named after their control names, with no access keys and no
-// shortcuts.
+// shortcuts. Alt alone, or F10, takes the keyboard to the menu bar.
 QMenuBar* makeMenuBar(QWidget* window);
 QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& text);
 QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/twips.h"
 
 namespace quorvantis::toolkit {
@@ -22,6 +23,7 @@ Qt::WindowFlags windowFlags(bool minimizeButton, bool maximizeButton) {
 QWidget* setUpWindow(QWidget& window, const WindowSpec& windowSpec, QMenuBar* menuBar) {
     window.setWindowFlags(windowFlags(windowSpec.minimizeButton, windowSpec.maximizeButton));
     window.setWindowTitle(windowSpec.caption);
+    setAccessibleRole(&window, AccessibleRole::Window);
     const QSize clientSize = twipsSize(windowSpec.clientWidth, windowSpec.clientHeight);
     const bool fixed = windowSpec.frame == Frame::FixedSingle;
 

@@ -1,0 +1,517 @@
+#!/usr/bin/python3
+"""Reads Quorvantis through AT-SPI as a screen reader does.
+
+For the main window, a sheet window, both specs windows and About it checks
+the names, descriptions, roles and states of the controls, and that no name
+is a control's internal identifier; it moves the focus with real key events
+(xdotool) and reads the name of the object that has the focus. Every window
+is reached from the keyboard alone, and File > Exit ends the program.
+
+    atspi_check.py PID ARTIFACT_DIR
+
+Writes the tree of each window to ARTIFACT_DIR/tree-<window>.txt. Every wait
+polls the accessible tree until a deadline; nothing relies on a fixed pause.
+"""
+
+import os
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+DEADLINE = 20  # seconds for any one awaited change
+# Names the program uses for its controls; none may reach a listener.
+IDENTIFIER = re.compile(
+    r"^(frm|lst|cmd|lbl|mnu|txt|cbo)[A-Z_0-9]\w*$|^(Label|Picture|Image|Line|Text|Command)\d+$"
+    r"|^(rtb|clientArea|SheetWindow|frmSNESSPecs)$"
+)
+# Roles that a screen reader announces by name: each must have one.
+NAMED_ROLES = {
+    "frame", "dialog", "push button", "list", "label", "heading", "image", "link", "text",
+    "menu item", "popup menu", "list item", "table cell", "combo box",
+}
+
+pid = int(sys.argv[1])
+out_dir = sys.argv[2]
+
+
+class Failure(Exception):
+    pass
+
+
+def fail(message):
+    raise Failure(message)
+
+
+def wait_for(what, probe, deadline=DEADLINE):
+    """Polls probe() until it returns something true, and returns that.
+    what: the awaited thing, or a function that says it at the deadline."""
+    end = time.monotonic() + deadline
+    last = None
+    while True:
+        try:
+            result = probe()
+            if result:
+                return result
+        except Exception as error:  # objects come and go while windows open and close
+            last = error
+        if time.monotonic() > end:
+            said = what() if callable(what) else what
+            fail(f"timed out waiting for {said}" + (f" (last error: {last})" if last else ""))
+        time.sleep(0.05)
+        # Deliver the events that arrived meanwhile to their listeners.
+        while GLib.MainContext.default().iteration(False):
+            pass
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--delay", "40", *names], check=True)
+
+
+def states(obj):
+    return {pyatspi.stateToString(s) for s in obj.getState().getStates()}
+
+
+def children(obj):
+    return [obj.getChildAtIndex(i) for i in range(obj.childCount)]
+
+
+def application():
+    desktop = pyatspi.Registry.getDesktop(0)
+    for app in children(desktop):
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
+def top_window(name, role):
+    def probe():
+        for window in children(application()):
+            if window.name == name and window.getRoleName() == role and "showing" in states(window):
+                return window
+        return None
+
+    return wait_for(f'the {role} "{name}"', probe)
+
+
+def window_gone(name):
+    def probe():
+        return not any(w.name == name and "showing" in states(w) for w in children(application()))
+
+    wait_for(f'"{name}" to close', probe)
+
+
+# --- snapshots of a window's tree -------------------------------------------
+
+
+class Node:
+    def __init__(self, obj, depth, parent_role=None):
+        self.obj = obj
+        self.depth = depth
+        self.parent_role = parent_role
+        self.role = obj.getRoleName()
+        self.name = obj.name or ""
+        self.description = obj.description or ""
+        self.states = states(obj)
+        self.count = obj.childCount
+
+    def __str__(self):
+        shown = sorted(self.states & {"focused", "focusable", "showing", "editable", "read-only", "active",
+                                      "selectable", "selected", "multi-line", "enabled"})
+        line = f"{'  ' * self.depth}[{self.role}] {self.name!r}"
+        if self.description:
+            line += f" ({self.description})"
+        return line + f" {{{', '.join(shown)}}}" + (f" children={self.count}" if self.count else "")
+
+
+def snapshot(root, into_lists=False):
+    """Every object under root; the rows of lists only when asked."""
+    nodes = []
+
+    def walk(obj, depth, parent_role):
+        node = Node(obj, depth, parent_role)
+        nodes.append(node)
+        if node.role in ("list", "table") and not into_lists:
+            return
+        for child in children(obj):
+            walk(child, depth + 1, node.role)
+
+    walk(root, 0, None)
+    return nodes
+
+
+def record(label, nodes):
+    with open(os.path.join(out_dir, f"tree-{label}.txt"), "w", encoding="utf-8") as dump:
+        for node in nodes:
+            print(node, file=dump)
+
+
+def check_names(label, nodes):
+    for node in nodes:
+        if IDENTIFIER.match(node.name) or IDENTIFIER.match(node.description):
+            fail(f"{label}: the {node.role} {node.name!r} is named by an internal identifier")
+        # A combo box's drop-down list is read through the combo box.
+        if node.role in NAMED_ROLES and not node.name.strip() and node.parent_role != "combo box":
+            fail(f"{label}: a {node.role} has no name")
+
+
+def one(nodes, role, name):
+    found = [n for n in nodes if n.role == role and n.name == name]
+    if len(found) != 1:
+        fail(f'expected one {role} "{name}", found {len(found)}')
+    return found[0]
+
+
+def expect(node, description=None, has=(), lacks=()):
+    if description is not None and node.description != description:
+        fail(f'the {node.role} "{node.name}" is described as {node.description!r}, not {description!r}')
+    for state in has:
+        if state not in node.states:
+            fail(f'the {node.role} "{node.name}" is not {state}')
+    for state in lacks:
+        if state in node.states:
+            fail(f'the {node.role} "{node.name}" is {state}')
+
+
+# --- focus -------------------------------------------------------------------
+
+
+def focused_object():
+    """The innermost focused object of the program's showing windows, the
+    active one first; a list or a text counts as one object, whatever row or
+    part of it has the focus."""
+
+    def innermost(obj):
+        if obj.getRoleName() in ("list", "table", "text"):
+            return None
+        for child in children(obj):
+            st = states(child)
+            if "focused" in st:
+                return innermost(child) or child
+            if "showing" in st or child.getRoleName() == "popup menu":
+                found = innermost(child)
+                if found is not None:
+                    return found
+        return None
+
+    windows = [w for w in children(application()) if "showing" in states(w)]
+    windows.sort(key=lambda w: "active" not in states(w))
+    for window in windows:
+        found = innermost(window)
+        if found is not None:
+            return found
+    return None
+
+
+def focus_is(name, role=None):
+    def probe():
+        obj = focused_object()
+        if obj is not None and obj.name == name and (role is None or obj.getRoleName() == role):
+            return obj
+        return None
+
+    return wait_for(lambda: f'the focus on "{name}"' + (f" ({role})" if role else "")
+                    + f", not on {describe_focus()}", probe)
+
+
+def describe_focus():
+    try:
+        obj = focused_object()
+        return f'the {obj.getRoleName()} "{obj.name}"' if obj is not None else "nothing"
+    except Exception:
+        return "an object that went away"
+
+
+def press_until_focus(key, name, attempts=8):
+    """Presses key until the focus reaches name (in menus whose items may
+    grow); after each press it waits for the focus to move on."""
+    current = wait_for("an object with the focus", focused_object)
+    for _ in range(attempts):
+        if current.name == name:
+            return current
+        before = current.name
+
+        def moved_on():
+            now = focused_object()
+            return now if now is not None and now.name != before else None
+
+        keys(key)
+        current = wait_for(f'{key} to move the focus on from "{before}"', moved_on)
+    fail(f'{key} never brought the focus to "{name}"')
+
+
+def focus_x_window(caption):
+    """Gives the window the X input focus, as a window manager would."""
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", f"^{re.escape(caption)}$",
+                    "windowfocus", "--sync"], check=True, timeout=DEADLINE, stdout=subprocess.DEVNULL)
+
+
+# --- the windows ---------------------------------------------------------------
+
+
+def check_main_window():
+    main = top_window("Quorvantis", "frame")
+    focus_x_window("Quorvantis")
+    nodes = snapshot(main)
+    record("main", nodes)
+    check_names("main window", nodes)
+    expect(nodes[0], has=("showing", "active"))
+    letters = ["#"] + [chr(c) for c in range(ord("A"), ord("Z") + 1)]
+    for console in ("NES", "SNES"):
+        for letter in letters:
+            titles = "a digit" if letter == "#" else letter
+            button = one(nodes, "push button", f"{console} {letter}")
+            expect(button, f"Show the {console} games whose titles start with {titles}",
+                   has=("focusable", "enabled", "showing"))
+            games = one(nodes, "list", f"{console} games, {letter}")
+            expect(games, has=("focusable", "enabled"))
+            if games.count == 0:
+                fail(f'the list "{games.name}" has no rows')
+    one(nodes, "image", "Game Genie logo")
+    one(nodes, "heading", "Nintendo Entertainment System")
+    one(nodes, "heading", "Super Nintendo Entertainment System")
+    expect(one(nodes, "label", "Quorvantis"), "The console and letter of the games shown")
+    for menu in ("File", "Stuff"):
+        one(nodes, "menu item", menu)
+        one(nodes, "popup menu", menu)
+    for item in ("Find...", "Exit", "NES Specs", "SNES Specs", "About"):
+        one(nodes, "menu item", item)
+    return main
+
+
+# Names announced as changed, as a screen reader hears of them.
+renamed = []
+
+
+def on_name_change(event):
+    try:
+        renamed.append((event.source.getRoleName(), event.source.name))
+    except Exception:
+        pass
+
+
+def breadcrumb_reads(main, text):
+    """The breadcrumb reads text, and said so when it changed."""
+
+    def probe():
+        client = [c for c in children(main) if c.getRoleName() == "filler"][0]
+        return any(c.name == text and c.getRoleName() == "label" for c in children(client))
+
+    wait_for(f'the breadcrumb to read "{text}"', probe)
+    wait_for(f'the breadcrumb to announce "{text}"', lambda: ("label", text) in renamed)
+
+
+def walk_main_window_by_keyboard(main):
+    # The focus starts in the hidden SNES "#" list and follows the fixed order.
+    focus_is("SNES games, #", "list")
+    keys("Tab")
+    focus_is("SNES games, A", "list")
+    keys("shift+Tab")
+    focus_is("SNES games, #", "list")
+    keys(*["Tab"] * 29)  # past the 27 SNES lists and NES "#" and "A"
+    focus_is("NES B", "push button")
+    keys("space")
+    breadcrumb_reads(main, "NES > B")
+    focus_is("NES B", "push button")
+    # The arrows move through the grid of nine by three.
+    for key, name in (("Right", "NES C"), ("Down", "NES L"), ("Up", "NES C"), ("Left", "NES B"),
+                      ("Left", "NES A"), ("Left", "NES #"), ("Left", "NES #"), ("Right", "NES A"),
+                      ("Left", "NES #")):
+        keys(key)
+        focus_is(name, "push button")
+    keys("space")
+    breadcrumb_reads(main, "NES > #")
+    # Back through the fixed order to the NES "#" list, which is now in front.
+    keys(*["shift+Tab"] * 53)
+    games = focus_is("NES games, #", "list")
+    keys("Down")
+    wait_for('"1942" selected',
+             lambda: any(c.name.strip() == "1942" and "selected" in states(c) for c in children(games)))
+    return games
+
+
+def open_sheet_from(games):
+    keys("Return")
+    sheet = top_window("1942 [NES] - Quorvantis", "frame")
+    focus_x_window("1942 [NES] - Quorvantis")
+    nodes = snapshot(sheet)
+    record("sheet", nodes)
+    check_names("sheet window", nodes)
+    view = one(nodes, "text", "Code sheet: 1942")
+    expect(view, "The game's information and its Game Genie codes", has=("focusable",),
+           lacks=("editable",))
+    expect(one(nodes, "push button", "Print"),
+           "Print the code sheet, or the selected part of it, on the default printer", has=("focusable",))
+    expect(one(nodes, "push button", "Close"), "Close the code sheet", has=("focusable",))
+    text = view.obj.queryText()
+    if "PASIOALE" not in text.getText(0, text.characterCount):
+        fail("the code sheet of 1942 does not read its codes")
+    focus_is("Print", "push button")
+    keys("Tab")
+    focus_is("Close", "push button")
+    keys("Tab")
+    focus_is("Code sheet: 1942", "text")
+    keys("shift+Tab")
+    focus_is("Close", "push button")
+    keys("space")
+    window_gone("1942 [NES] - Quorvantis")
+
+
+def menu_open(title):
+    def probe():
+        main = top_window("Quorvantis", "frame")
+        bar = [c for c in children(main) if c.getRoleName() == "menu bar"][0]
+        return any(popup.getRoleName() == "popup menu" and popup.name == title and "showing" in states(popup)
+                   for item in children(bar) for popup in children(item))
+
+    wait_for(f"the {title} menu to open", probe)
+
+
+def open_from_stuff_menu(item, open_with):
+    """Opens a Stuff menu item from the keyboard: Alt or F10, then arrows."""
+    focus_x_window("Quorvantis")
+    if open_with == "alt":
+        keys("alt")
+        focus_is("File", "menu item")
+        keys("Right")
+        focus_is("Stuff", "menu item")
+        keys("Down")
+    else:
+        keys("F10")
+        menu_open("File")
+        keys("Right")
+        menu_open("Stuff")
+    press_until_focus("Down", item)
+    keys("Return")
+
+
+def check_specs_window(console, caption, first_line, open_with):
+    open_from_stuff_menu(caption, open_with)
+    window = top_window(caption, "dialog")
+    focus_x_window(caption)
+    nodes = snapshot(window)
+    record(caption.replace(" ", "-").lower(), nodes)
+    check_names(caption, nodes)
+    text = one(nodes, "text", f"{console} specifications")
+    expect(text, f"The {console} console's hardware, one fact a line", has=("editable", "focusable"))
+    content = text.obj.queryText()
+    if not content.getText(0, content.characterCount).startswith(first_line):
+        fail(f'the {caption} text does not start with "{first_line}"')
+    expect(one(nodes, "push button", "Close"), f"Close the {console} specifications", has=("focusable",))
+    focus_is(f"{console} specifications", "text")
+    keys("Tab")
+    focus_is("Close", "push button")
+    keys("space")
+    window_gone(caption)
+
+
+def check_about():
+    open_from_stuff_menu("About", "alt")
+    about = top_window("About Quorvantis", "dialog")
+    focus_x_window("About Quorvantis")
+    nodes = snapshot(about)
+    record("about", nodes)
+    check_names("About", nodes)
+    one(nodes, "image", "Game Genie logo")
+    one(nodes, "heading", "Approximate Stats")
+    one(nodes, "label", "Version 0.2.1")
+    expect(one(nodes, "label", "477"), "Approximate number of NES code sheets")
+    links = [n for n in nodes if n.role == "link"]
+    if len(links) != 4:
+        fail(f"About has {len(links)} links, not 4")
+    for link in links:
+        if not re.match(r"^https?://\S+$", link.name):
+            fail(f"the link {link.name!r} is not read as its address")
+        expect(link, f"Open {link.name} in the web browser", lacks=("focusable",))
+        action = link.obj.queryAction()
+        if action.nActions < 1:
+            fail(f"the link {link.name} cannot be pressed")
+    focusable = [n.name for n in nodes if "focusable" in n.states]
+    if focusable != ["Close"]:
+        fail(f"in About only Close may take the focus, not {focusable}")
+    focus_is("Close", "push button")
+    keys("Tab")
+    focus_is("Close", "push button")
+    keys("space")
+    window_gone("About Quorvantis")
+
+
+def check_find_window():
+    """File > Find...: the query, the console filter and the results, and a
+    result opened with Enter."""
+    focus_x_window("Quorvantis")
+    keys("F10")
+    menu_open("File")
+    press_until_focus("Down", "Find...")
+    keys("Return")
+    find = top_window("Find", "frame")
+    focus_x_window("Find - Quorvantis")
+    query = focus_is("Find games and codes", "text")
+    subprocess.run(["xdotool", "type", "--delay", "40", "1942"], check=True)
+    wait_for("results for 1942",
+             lambda: one(snapshot(find), "list", "Results").count > 0)
+    nodes = snapshot(find)
+    record("find", nodes)
+    check_names("Find", nodes)
+    expect(one(nodes, "text", "Find games and codes"), has=("editable", "focusable", "focused"))
+    expect(one(nodes, "list", "Results"), has=("focusable",))
+    if query.queryText().getText(0, -1) != "1942":
+        fail("the query does not read what was typed")
+    # On Linux a combo box reads its current value; its label names it.
+    keys("Tab")
+    combo = focus_is("Both", "combo box")
+    labels = [r.getTarget(0).name for r in combo.getRelationSet()
+              if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+    if labels != ["Console:"]:
+        fail(f"the console filter is labelled by {labels}, not by \"Console:\"")
+    keys("Tab")
+    focus_is("Results", "list")
+    keys("Escape")
+    window_gone("Find")
+
+
+def exit_from_file_menu():
+    focus_x_window("Quorvantis")
+    keys("F10")
+    menu_open("File")
+    press_until_focus("Down", "Exit")
+    keys("Return")
+
+    def ended():
+        try:
+            os.kill(pid, 0)
+        except ProcessLookupError:
+            return True
+        # A child that has ended but is not yet reaped by the shell.
+        with open(f"/proc/{pid}/stat") as stat:
+            return stat.read().split(")")[-1].split()[0] == "Z"
+
+    wait_for("File > Exit to end the program", ended)
+
+
+def main():
+    os.makedirs(out_dir, exist_ok=True)
+    wait_for("Quorvantis on the accessibility bus", application)
+    pyatspi.Registry.registerEventListener(on_name_change, "object:property-change:accessible-name")
+    main_window = check_main_window()
+    games = walk_main_window_by_keyboard(main_window)
+    open_sheet_from(games)
+    focus_x_window("Quorvantis")
+    focus_is("NES games, #", "list")
+    check_specs_window("NES", "NES Specs", "CPU: Motorola 6502 processor 1.79 MHz", "F10")
+    check_specs_window("SNES", "SNES Specs", "CPU: 65c816 16-bit 3.58 / 2.68 Mhz", "alt")
+    check_about()
+    check_find_window()
+    exit_from_file_menu()
+    print(f"atspi: every window read and walked by keyboard; trees in {out_dir}")
+
+
+if __name__ == "__main__":
+    try:
+        main()
+    except Failure as failure:
+        print(f"atspi: {failure}", file=sys.stderr)
+        sys.exit(1)

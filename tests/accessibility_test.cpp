@@ -1,0 +1,307 @@
+// What assistive tools learn about the windows, read through Qt's own
+// accessibility interfaces as the platform bridge reads them: names and
+// descriptions in words, never object names; roles; the breadcrumb's name
+// following its text. And the keys the windows add: F10 for the menus and
+// the arrows in the letter grids. The real stack (AT-SPI under X) is
+// tests/a11y/atspi.sh.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "ui/find/find_window.h"
+#include "ui/info/frm_about.h"
+#include "ui/info/specs_windows.h"
+#include "ui/main/frm_main.h"
+#include "ui/sheet/sheet_window.h"
+#include "ui/toolkit/accessibility.h"
+#include "ui/toolkit/controls.h"
+#include "ui/toolkit/rich_text_view.h"
+
+namespace {
+
+using quorvantis::Catalogue;
+using quorvantis::frmMain;
+using quorvantis::SheetWindow;
+namespace info = quorvantis::info;
+namespace tk = quorvantis::toolkit;
+
+// Names the program gives its controls; no listener may hear one.
+const QRegularExpression kIdentifier(
+    QStringLiteral("^(frm|lst|cmd|lbl|mnu|txt|cbo)[A-Z_0-9]\\w*$|^(Label|Picture|Image|Line|Text|Command)\\d+$"
+                   "|^(rtb|clientArea|SheetWindow)$"));
+
+QAccessibleInterface* accessible(QObject* object) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    EXPECT_NE(iface, nullptr) << object->objectName().toStdString();
+    return iface;
+}
+QString spokenName(QObject* object) { return accessible(object)->text(QAccessible::Name); }
+QString spokenDescription(QObject* object) { return accessible(object)->text(QAccessible::Description); }
+QAccessible::Role role(QObject* object) { return accessible(object)->role(); }
+
+struct WindowCase {
+    const char* label;
+    std::function<QWidget*()> make;
+};
+
+const WindowCase kWindows[] = {
+    {"frmMain", [] { return new frmMain; }},
+    {"sheet", [] { return new SheetWindow(*Catalogue::instance().entryByKey("nes1942")); }},
+    {"frmNESSpecs", [] { return new info::frmNESSpecs; }},
+    {"frmSNESSPecs", [] { return new info::frmSNESSPecs; }},
+    {"frmAbout", [] { return new info::frmAbout; }},
+    {"frmFind", [] { return new quorvantis::find::FindWindow(nullptr); }},
+};
+
+void PrintTo(const WindowCase& window, std::ostream* out) { *out << window.label; }
+
+class EveryWindow : public ::testing::TestWithParam<WindowCase> {};
+
+TEST_P(EveryWindow, NamesEveryControlInWordsAndNeverByItsObjectName) {
+    std::unique_ptr<QWidget> window(GetParam().make());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    std::vector<QWidget*> widgets{window.get()};
+    for (QWidget* child : window->findChildren<QWidget*>()) widgets.push_back(child);
+    int named = 0;
+    for (QWidget* widget : widgets) {
+        const QString id = widget->objectName();
+        if (id.isEmpty() || id.startsWith(QLatin1String("qt_"))) continue;  // Qt's own parts
+        ++named;
+        const QString name = spokenName(widget);
+        const QAccessible::Role r = role(widget);
+        SCOPED_TRACE(id.toStdString() + " reads \"" + name.toStdString() + "\"");
+        EXPECT_NE(widget->accessibleName(), id);
+        EXPECT_NE(name, id);
+        EXPECT_FALSE(kIdentifier.match(name).hasMatch());
+        EXPECT_FALSE(kIdentifier.match(spokenDescription(widget)).hasMatch());
+        // Only rules, bare containers and labels that show nothing yet may
+        // go unnamed: a listener never stops on them.
+        auto* label = qobject_cast<QLabel*>(widget);
+        const bool blank = label && label->text().isEmpty() && label->pixmap().isNull();
+        if (r != QAccessible::Separator && r != QAccessible::Client && !blank) EXPECT_FALSE(name.trimmed().isEmpty());
+    }
+    EXPECT_GT(named, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, EveryWindow, ::testing::ValuesIn(kWindows),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+struct Expected {
+    const char* objectName;
+    const char* name;
+    const char* description;  // nullptr: any
+    QAccessible::Role role;
+};
+
+void expectControls(QWidget* window, std::initializer_list<Expected> rows) {
+    for (const Expected& row : rows) {
+        SCOPED_TRACE(row.objectName);
+        auto* control = window->findChild<QWidget*>(QLatin1String(row.objectName));
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(spokenName(control), QString::fromUtf8(row.name));
+        if (row.description) EXPECT_EQ(spokenDescription(control), QString::fromUtf8(row.description));
+        EXPECT_EQ(role(control), row.role);
+    }
+}
+
+class MainWindowAccessibility : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = new frmMain;
+        window_->show();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    }
+    void TearDown() override { delete window_.data(); }
+    template <typename T = QWidget>
+    T* control(const char* name) const {
+        auto* found = window_->findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QPointer<frmMain> window_;
+};
+
+TEST_F(MainWindowAccessibility, ButtonsAndListsTellTheirConsoleAndLetter) {
+    EXPECT_EQ(spokenName(window_), "Quorvantis");
+    EXPECT_EQ(role(window_), QAccessible::Window);
+    expectControls(
+        window_,
+        {
+            {"cmdB", "NES B", "Show the NES games whose titles start with B", QAccessible::Button},
+            {"cmd_snesB", "SNES B", "Show the SNES games whose titles start with B", QAccessible::Button},
+            {"cmd1Num", "NES #", "Show the NES games whose titles start with a digit", QAccessible::Button},
+            {"cmd_snesQ", "SNES Q", "Show the SNES games whose titles start with Q", QAccessible::Button},
+            {"lstB", "NES games, B", nullptr, QAccessible::List},
+            {"lst_snes1Num", "SNES games, #", nullptr, QAccessible::List},
+            {"lst_snesZ", "SNES games, Z", nullptr, QAccessible::List},
+            {"Picture1", "Game Genie logo", nullptr, QAccessible::Graphic},
+            {"Label2", "Nintendo Entertainment System", nullptr, QAccessible::Heading},
+            {"Label3", "Super Nintendo Entertainment System", nullptr, QAccessible::Heading},
+            {"lblQuorvantis", "Quorvantis", "The console and letter of the games shown", QAccessible::StaticText},
+        });
+    EXPECT_EQ(spokenName(control("mnuFile")), "File");
+    EXPECT_EQ(spokenName(control("mnuStuff")), "Stuff");
+}
+
+// That a change is announced as well is seen through AT-SPI (atspi.sh):
+// offscreen, Qt sends no accessibility events.
+TEST_F(MainWindowAccessibility, TheBreadcrumbReadsItsCurrentText) {
+    auto* band = control<QLabel>("lblQuorvantis");
+    for (const auto& [button, text] : {std::pair{"cmdQ", "Q"}, {"cmd_snesQ", "SNES > Q"}, {"cmd1Num", "NES > #"}}) {
+        QTest::mouseClick(control(button), Qt::LeftButton);
+        EXPECT_EQ(spokenName(band), text);
+    }
+}
+
+TEST_F(MainWindowAccessibility, F10OpensTheFirstMenuAndEscClosesIt) {
+    auto* file = control<QMenu>("mnuFile");
+    QTest::keyClick(window_, Qt::Key_F10);
+    QTRY_VERIFY(file->isVisible());
+    EXPECT_EQ(window_->findChild<QMenuBar*>()->activeAction(), file->menuAction());
+    QTest::keyClick(file, Qt::Key_Escape);
+    QTRY_VERIFY(!file->isVisible());
+    // Nothing was chosen: the window is still there.
+    EXPECT_TRUE(window_->isVisible());
+}
+
+TEST_F(MainWindowAccessibility, ArrowsMoveThroughTheLetterGridAndStopAtItsEdges) {
+    struct Move {
+        const char* from;
+        Qt::Key key;
+        const char* to;
+    };
+    const Move moves[] = {
+        {"cmdB", Qt::Key_Right, "cmdC"},
+        {"cmdB", Qt::Key_Left, "cmdA"},
+        {"cmdB", Qt::Key_Down, "cmdK"},
+        {"cmdK", Qt::Key_Up, "cmdB"},
+        {"cmdH", Qt::Key_Right, "cmdI"},  // on to the next row
+        {"cmdI", Qt::Key_Left, "cmdH"},
+        {"cmd1Num", Qt::Key_Left, "cmd1Num"},  // edges: the focus stays
+        {"cmdC", Qt::Key_Up, "cmdC"},
+        {"cmdZ", Qt::Key_Right, "cmdZ"},
+        {"cmdS", Qt::Key_Down, "cmdS"},
+        // SNES buttons take Tab in reverse order; the arrows follow the grid.
+        {"cmd_snesB", Qt::Key_Right, "cmd_snesC"},
+        {"cmd_snesB", Qt::Key_Left, "cmd_snesA"},
+        {"cmd_snesZ", Qt::Key_Up, "cmd_snesQ"},
+    };
+    for (const Move& move : moves) {
+        SCOPED_TRACE(std::string(move.from) + " -> " + move.to);
+        control(move.from)->setFocus();
+        QTest::keyClick(control(move.from), move.key);
+        EXPECT_EQ(QApplication::focusWidget(), control(move.to));
+    }
+    // The arrows press nothing: the logo is still shown.
+    EXPECT_EQ(control<QLabel>("lblQuorvantis")->text(), "Quorvantis");
+    // Space still presses the focused button.
+    control("cmd_snesQ")->setFocus();
+    QTest::keyClick(control("cmd_snesQ"), Qt::Key_Space);
+    EXPECT_EQ(control<QLabel>("lblQuorvantis")->text(), "SNES > Q");
+}
+
+TEST(SheetWindowAccessibility, TheViewNamesItsGameAndTheButtonsTheirCommand) {
+    SheetWindow window(*Catalogue::instance().entryByKey("nes1942"));
+    EXPECT_EQ(spokenName(&window), "1942 [NES] - Quorvantis");
+    EXPECT_EQ(role(&window), QAccessible::Window);
+    expectControls(
+        &window,
+        {
+            {"rtb", "Code sheet: 1942", "The game's information and its Game Genie codes", QAccessible::EditableText},
+            {"cmdPrint", "Print", "Print the code sheet, or the selected part of it, on the default printer",
+             QAccessible::Button},
+            {"cmdClose", "Close", "Close the code sheet", QAccessible::Button},
+        });
+    EXPECT_TRUE(accessible(window.view())->state().readOnly);
+}
+
+TEST(SpecsWindowsAccessibility, TheTextIsNamedByItsConsole) {
+    info::frmNESSpecs nes;
+    info::frmSNESSPecs snes;
+    EXPECT_EQ(spokenName(&nes), "NES Specs");
+    EXPECT_EQ(role(&nes), QAccessible::Dialog);
+    EXPECT_EQ(spokenName(&snes), "SNES Specs");
+    expectControls(&nes, {
+                             {"Text1", "NES specifications", "The NES console's hardware, one fact a line",
+                              QAccessible::EditableText},
+                             {"Command1", "Close", "Close the NES specifications", QAccessible::Button},
+                         });
+    expectControls(&snes, {
+                              {"Text1", "SNES specifications", "The SNES console's hardware, one fact a line",
+                               QAccessible::EditableText},
+                              {"Command1", "Close", "Close the SNES specifications", QAccessible::Button},
+                          });
+}
+
+TEST(AboutAccessibility, LinksReadAsTheirAddressesAndOnlyCloseTakesTheFocus) {
+    info::frmAbout about;
+    EXPECT_EQ(spokenName(&about), "About Quorvantis");
+    EXPECT_EQ(role(&about), QAccessible::Dialog);
+    expectControls(&about, {
+                               {"Image1", "Game Genie logo", nullptr, QAccessible::Graphic},
+                               {"Label9", "Approximate Stats", nullptr, QAccessible::Heading},
+                               {"Label18", "477", "Approximate number of NES code sheets", QAccessible::StaticText},
+                               {"Label5", "Version 0.2.1", nullptr, QAccessible::StaticText},
+                               {"Line1", "", nullptr, QAccessible::Separator},
+                               {"cmdClose", "Close", "Close the About window", QAccessible::Button},
+                           });
+    for (const char* name : {"Label1", "Label3", "Label12", "Label14"}) {
+        SCOPED_TRACE(name);
+        auto* link = about.findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(link, nullptr);
+        EXPECT_EQ(role(link), QAccessible::Link);
+        EXPECT_EQ(spokenName(link), link->text());
+        EXPECT_EQ(spokenDescription(link), QStringLiteral("Open %1 in the web browser").arg(link->text()));
+        EXPECT_TRUE(accessible(link)->state().linked);
+        EXPECT_FALSE(accessible(link)->state().focusable);
+    }
+    for (QWidget* widget : about.findChildren<QWidget*>())
+        if (widget != about.cmdClose())
+            EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << widget->objectName().toStdString();
+}
+
+TEST(ToolkitAccessibility, ALinkIsPressedThroughItsAction) {
+    QWidget window;
+    tk::Label* link = tk::makeLabel(&window, QStringLiteral("Label1"), QRect(0, 0, 100, 20),
+                                    QStringLiteral("https://example.org/"), {});
+    tk::setAccessibleRole(link, tk::AccessibleRole::Link);
+    QSignalSpy clicks(link, &tk::Label::clicked);
+    QAccessibleActionInterface* actions = accessible(link)->actionInterface();
+    ASSERT_NE(actions, nullptr);
+    ASSERT_EQ(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(clicks.count(), 0) << "the click waits for the event loop";
+    QTRY_COMPARE(clicks.count(), 1);
+}
+
+TEST(ToolkitAccessibility, ARoleSetAfterAnInterfaceWasMadeStillCounts) {
+    QWidget window;
+    auto* label = new QLabel(QStringLiteral("Heading"), &window);
+    EXPECT_EQ(role(label), QAccessible::StaticText);
+    tk::setAccessibleRole(label, tk::AccessibleRole::Heading);
+    EXPECT_EQ(role(label), QAccessible::Heading);
+    EXPECT_EQ(spokenName(label), "Heading");
+    label->setText(QStringLiteral("Another"));
+    EXPECT_EQ(spokenName(label), "Another");
+}
+
+}  // namespace

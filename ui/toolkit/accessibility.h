@@ -1,0 +1,29 @@
+// What screen readers and other assistive tools learn about a control: a
+// name and a description written for a listener, and for the few controls
+// whose kind Qt cannot tell (windows, headings, links, rules) their role.
+// Object names are for the program; these texts are for people.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace quorvantis::toolkit {
+
+// Sets the name a screen reader announces for a control and, when not
+// empty, a longer description that it reads on request.
+void describeControl(QWidget* control, const QString& name, const QString& description = {});
+
+enum class AccessibleRole {
+    Window,  // a top-level window; named after its caption unless named otherwise
+    Dialog,  // a modal window that shows information and is then closed
+    Heading,  // a label that heads the controls after it
+    Link,  // a label that opens a web address; its press action clicks it
+    Separator,  // a rule drawn between other controls
+};
+
+// Gives a control a role of its own. A label keeps reading its current
+// text as its name unless describeControl names it.
+void setAccessibleRole(QWidget* control, AccessibleRole role);
+
+}  // namespace quorvantis::toolkit
