@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "rtf/encoding.h"
+
 namespace quorvantis::rtf {
 
 namespace {
@@ -26,96 +28,30 @@ struct Utf8 {
     std::uint8_t size = 0;
 };
 
-constexpr Utf8 encode(char32_t cp) {
+Utf8 encode(char32_t cp) {
+    std::string s;
+    appendUtf8(s, cp);
     Utf8 u;
-    auto put = [&u](unsigned v) { u.bytes[u.size++] = static_cast<char>(v); };
-    if (cp < 0x80) {
-        put(cp);
-    } else if (cp < 0x800) {
-        put(0xC0 | (cp >> 6));
-        put(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        put(0xE0 | (cp >> 12));
-        put(0x80 | ((cp >> 6) & 0x3F));
-        put(0x80 | (cp & 0x3F));
-    } else {
-        put(0xF0 | (cp >> 18));
-        put(0x80 | ((cp >> 12) & 0x3F));
-        put(0x80 | ((cp >> 6) & 0x3F));
-        put(0x80 | (cp & 0x3F));
-    }
+    for (char c : s) u.bytes[u.size++] = c;
     return u;
 }
 
-// Code page 1252 from 0x80 to 0x9F; the rest is Latin-1. Holes keep their code.
-constexpr std::array<char16_t, 32> kCp1252High{0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                               0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// The Symbol font from 0x20: what each byte shows. 0 keeps the byte's code.
-constexpr std::array<char16_t, 224> kSymbol{
-    // 0x20
-    0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B, 0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212,
-    0x002E, 0x002F,
-    // 0x30
-    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D,
-    0x003E, 0x003F,
-    // 0x40
-    0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393, 0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C,
-    0x039D, 0x039F,
-    // 0x50
-    0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9, 0x039E, 0x03A8, 0x0396, 0x005B, 0x2234, 0x005D,
-    0x22A5, 0x005F,
-    // 0x60
-    0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3, 0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC,
-    0x03BD, 0x03BF,
-    // 0x70
-    0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9, 0x03BE, 0x03C8, 0x03B6, 0x007B, 0x007C, 0x007D,
-    0x223C, 0,
-    // 0x80, 0x90: unused
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-    // 0xA0
-    0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663, 0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191,
-    0x2192, 0x2193,
-    // 0xB0
-    0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022, 0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0,
-    0x23AF, 0x21B5,
-    // 0xC0
-    0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229, 0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286,
-    0x2208, 0x2209,
-    // 0xD0
-    0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5, 0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1,
-    0x21D2, 0x21D3,
-    // 0xE0
-    0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C, 0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8,
-    0x23A9, 0x23AA,
-    // 0xF0
-    0, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F, 0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD,
-    0};
-
-constexpr char32_t cp1252(unsigned char b) { return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : b; }
-
-constexpr char32_t symbol(unsigned char b) {
-    char32_t cp = b >= 0x20 ? kSymbol[b - 0x20] : 0;
-    return cp != 0 ? cp : b;
-}
-
+// Each byte's UTF-8 in code page 1252 and in the Symbol font, worked out once.
 struct ByteTables {
     std::array<Utf8, 256> ansi, symbol;
     // Bytes that need no more than copying in body text.
     std::array<bool, 256> plain{};
-    constexpr ByteTables() {
+    ByteTables() {
         for (unsigned b = 0; b < 256; ++b) {
             const auto byte = static_cast<unsigned char>(b);
-            ansi[b] = encode(cp1252(byte));
-            this->symbol[b] = encode(rtf::symbol(byte));
+            ansi[b] = encode(fromCp1252(byte));
+            symbol[b] = encode(fromSymbol(byte));
             plain[b] = b >= 0x20 && b < 0x7F && b != '\\' && b != '{' && b != '}';
         }
     }
 };
 
-constexpr ByteTables kTables;
+const ByteTables kTables;
 
 // ---------------------------------------------------------------------------
 // Control words
@@ -506,6 +442,10 @@ private:
     // One byte of text in the current font's character set.
     void byte(unsigned char b) {
         const ByteTables& t = kTables;
+        if (b != '\t' && showsText() && isControl(symbolFont(dest()) ? fromSymbol(b) : fromCp1252(b))) {
+            problem(pos_ - 1, "control character in text");
+            return;
+        }
         switch (dest()) {
             case Dest::Body: {
                 const Utf8& u = symbolFont() ? t.symbol[b] : t.ansi[b];
@@ -545,7 +485,7 @@ private:
         switch (dest()) {
             case Dest::Body: {
                 // Symbol characters written as \u in the font's private-use block.
-                if (cp >= 0xF020 && cp <= 0xF0FF && symbolFont()) cp = symbol(static_cast<unsigned char>(cp));
+                if (cp >= 0xF020 && cp <= 0xF0FF && symbolFont()) cp = fromSymbol(static_cast<unsigned char>(cp));
                 const Utf8 u = encode(cp);
                 runText().append(u.bytes.data(), u.size);
                 break;
@@ -578,6 +518,8 @@ private:
             flushSurrogate();
             if (cp >= 0xD800 && cp <= 0xDBFF) {
                 highSurrogate_ = cp;
+            } else if (cp != '\t' && isControl(cp) && showsText()) {
+                problem(pos_, "control character in text");
             } else {
                 character(cp);
             }
@@ -615,6 +557,16 @@ private:
     }
 
     bool symbolFont() { return charset(top().format.font) == 2; }
+    // Whether the bytes of a destination are in the Symbol font.
+    bool symbolFont(Dest d) {
+        if (d == Dest::Body) return symbolFont();
+        return (d == Dest::PnTextBefore || d == Dest::PnTextAfter) && charset(numbering_.font) == 2;
+    }
+    // Whether text in the current destination ends up in the document.
+    bool showsText() {
+        const Dest d = dest();
+        return d == Dest::Body || d == Dest::FontTable || d == Dest::PnTextBefore || d == Dest::PnTextAfter;
+    }
 
     void startFont(int number) {
         const auto [it, added] = fontIndex_.try_emplace(number, doc_.fonts.size());

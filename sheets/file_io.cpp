@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
 #define QUORVANTIS_POSIX_FILES 1
@@ -105,8 +106,9 @@ FileRead readPosix(const fs::path& path, std::size_t maxBytes) {
     return result;
 }
 
-std::optional<std::string> writePosix(const fs::path& path, std::string_view bytes) {
-    fs::path temporary;
+// Writes bytes into a new temporary file beside path, flushed and synced;
+// on failure nothing is left behind.
+std::optional<std::string> stage(const fs::path& path, std::string_view bytes, fs::path& temporary) {
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
         temporary = temporaryBeside(path);
@@ -130,8 +132,17 @@ std::optional<std::string> writePosix(const fs::path& path, std::string_view byt
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail(errno);
+    return std::nullopt;
+}
+
+// Renames a staged file over its target; on failure the temporary file is removed.
+std::optional<std::string> commit(const fs::path& temporary, const fs::path& path) {
     // rename replaces a symbolic link at the target itself, never what it points to.
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(errno);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        return writeError(path, errnoText(error));
+    }
     // Make the rename itself durable; a folder that cannot be synced is no failure of the write.
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
@@ -140,6 +151,8 @@ std::optional<std::string> writePosix(const fs::path& path, std::string_view byt
     }
     return std::nullopt;
 }
+
+void discard(const fs::path& temporary) { ::unlink(temporary.c_str()); }
 
 #else
 
@@ -161,20 +174,23 @@ FileRead readPortable(const fs::path& path, std::size_t maxBytes) {
     return FileRead{std::move(bytes), {}};
 }
 
-std::optional<std::string> writePortable(const fs::path& path, std::string_view bytes) {
-    const fs::path temporary = temporaryBeside(path);
-    std::error_code ec;
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return writeError(path, "the folder cannot take a new file");
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temporary, ec);
-            return writeError(path, "write error");
-        }
+std::optional<std::string> stage(const fs::path& path, std::string_view bytes, fs::path& temporary) {
+    temporary = temporaryBeside(path);
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out) return writeError(path, "the folder cannot take a new file");
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+        out.close();
+        std::error_code ec;
+        fs::remove(temporary, ec);
+        return writeError(path, "write error");
     }
+    return std::nullopt;
+}
+
+std::optional<std::string> commit(const fs::path& temporary, const fs::path& path) {
+    std::error_code ec;
     fs::rename(temporary, path, ec);
     if (ec) {
         std::error_code ignored;
@@ -182,6 +198,11 @@ std::optional<std::string> writePortable(const fs::path& path, std::string_view 
         return writeError(path, ec.message());
     }
     return std::nullopt;
+}
+
+void discard(const fs::path& temporary) {
+    std::error_code ignored;
+    fs::remove(temporary, ignored);
 }
 
 #endif
@@ -197,11 +218,29 @@ FileRead readFileBounded(const fs::path& path, std::size_t maxBytes) {
 }
 
 std::optional<std::string> writeFileWhole(const fs::path& path, std::string_view bytes) {
-#ifdef QUORVANTIS_POSIX_FILES
-    return writePosix(path, bytes);
-#else
-    return writePortable(path, bytes);
-#endif
+    fs::path temporary;
+    if (auto failed = stage(path, bytes, temporary)) return failed;
+    return commit(temporary, path);
+}
+
+std::optional<std::string> writeFilesWhole(std::span<const FileContent> files) {
+    std::vector<fs::path> staged;
+    staged.reserve(files.size());
+    for (const FileContent& file : files) {
+        fs::path temporary;
+        if (auto failed = stage(file.path, file.bytes, temporary)) {
+            for (const fs::path& t : staged) discard(t);
+            return failed;
+        }
+        staged.push_back(std::move(temporary));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (auto failed = commit(staged[i], files[i].path)) {
+            for (std::size_t k = i + 1; k < files.size(); ++k) discard(staged[k]);
+            return failed;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace quorvantis::sheets

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -32,5 +33,16 @@ FileRead readFileBounded(const std::filesystem::path& path, std::size_t maxBytes
 // the message names the file and the cause ("No space left on device");
 // none on success.
 std::optional<std::string> writeFileWhole(const std::filesystem::path& path, std::string_view bytes);
+
+// Writes several files so that a failure to write leaves every target as it
+// was: all contents go to temporary files beside their targets first, and
+// only when every one is written and synced are they renamed over their
+// targets, in order. A failure of a rename itself (which needs no space)
+// leaves the files before it renamed, each of them whole.
+struct FileContent {
+    std::filesystem::path path;
+    std::string bytes;
+};
+std::optional<std::string> writeFilesWhole(std::span<const FileContent> files);
 
 }  // namespace quorvantis::sheets

@@ -5,53 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "rtf/encoding.h"
+
 namespace quorvantis::sheets {
 
 namespace {
-
-// Code page 1252 at 0x80 to 0x9F; 0 marks the five unassigned bytes.
-constexpr std::array<char32_t, 32> kCp1252High{0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                               0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                               0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                               0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-// The code page 1252 byte of a character, or -1.
-int cp1252Byte(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
-    const auto it = std::find(kCp1252High.begin(), kCp1252High.end(), c);
-    return it == kCp1252High.end() ? -1 : 0x80 + static_cast<int>(it - kCp1252High.begin());
-}
-
-// Decodes the UTF-8 character at text[pos]; returns its length, or 0 when the
-// bytes there are not well-formed UTF-8.
-std::size_t decodeUtf8(std::string_view text, std::size_t pos, char32_t& cp) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(pos);
-    std::size_t length;
-    if (lead < 0x80) {
-        cp = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        cp = lead & 0x1Fu;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        cp = lead & 0x0Fu;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        cp = lead & 0x07u;
-    } else
-        return 0;
-    if (pos + length > text.size()) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(pos + i) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (byte(pos + i) & 0x3Fu);
-    }
-    const char32_t minimum = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
-    return length;
-}
 
 std::string hexEscape(int byte) {
     constexpr std::string_view kHex = "0123456789abcdef";
@@ -75,7 +33,7 @@ std::string rtfText(std::string_view utf8, std::string_view where, std::vector<s
     };
     while (pos < utf8.size()) {
         char32_t c = 0;
-        const std::size_t length = decodeUtf8(utf8, pos, c);
+        const std::size_t length = rtf::decodeUtf8(utf8, pos, c);
         if (length == 0) {
             unwritable("a byte that is not UTF-8");
             ++pos;
@@ -87,11 +45,11 @@ std::string rtfText(std::string_view utf8, std::string_view where, std::vector<s
             out += static_cast<char>(c);
         } else if (c == '\t') {
             out += "\\tab ";
-        } else if (c < 0x20 || c == 0x7F) {
+        } else if (rtf::isControl(c)) {
             unwritable("control character " + codePoint(c));
         } else if (c < 0x80) {
             out += static_cast<char>(c);
-        } else if (const int b = cp1252Byte(c); b >= 0) {
+        } else if (const int b = rtf::toCp1252(c); b >= 0) {
             out += hexEscape(b);
         } else {
             unwritable(codePoint(c));

@@ -11,8 +11,9 @@
 #include <map>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "genie/genie.h"
-#include "sheets/json.h"
 
 namespace {
 
@@ -163,11 +164,11 @@ std::vector<Listed> readSnes9x(const std::string& text) {
 // the type by name, codes one a line with blanks trimmed and empty lines left out.
 std::vector<Listed> readMesen(const std::string& text, const char* type) {
     std::vector<Listed> cheats;
-    const json::Value root = json::parse(text);
-    for (const json::Value& cheat : root.find("Cheats")->asArray()) {
-        EXPECT_EQ(cheat.find("Type")->asString(), type);
-        Listed listed{cheat.find("Description")->asString(), cheat.find("Enabled")->asBool(), {}};
-        for (std::string code : split(cheat.find("Codes")->asString(), '\n')) {
+    const nlohmann::json root = nlohmann::json::parse(text);
+    for (const nlohmann::json& cheat : root.at("Cheats")) {
+        EXPECT_EQ(cheat.at("Type").get<std::string>(), type);
+        Listed listed{cheat.at("Description").get<std::string>(), cheat.at("Enabled").get<bool>(), {}};
+        for (std::string code : split(cheat.at("Codes").get<std::string>(), '\n')) {
             code.erase(0, code.find_first_not_of(" \t\r"));
             code.erase(code.find_last_not_of(" \t\r") + 1);
             if (!code.empty()) listed.codes.push_back(code);

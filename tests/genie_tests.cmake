@@ -12,7 +12,10 @@ gtest_discover_tests(genie_tests DISCOVERY_MODE PRE_TEST)
 # The cheat file export and the catalogue's codes, over the compiled-in sheets.
 add_executable(cheat_export_tests "${CMAKE_CURRENT_LIST_DIR}/cheat_export_test.cpp"
                "${CMAKE_CURRENT_LIST_DIR}/catalogue_codes_test.cpp")
-target_link_libraries(cheat_export_tests PRIVATE quorvantis_sheets GTest::gtest_main)
+if(NOT TARGET nlohmann_json::nlohmann_json)
+  find_package(nlohmann_json 3.10 REQUIRED)
+endif()
+target_link_libraries(cheat_export_tests PRIVATE quorvantis_sheets nlohmann_json::nlohmann_json GTest::gtest_main)
 gtest_discover_tests(cheat_export_tests DISCOVERY_MODE PRE_TEST)
 
 # The decode, encode and export commands, run as the built program.

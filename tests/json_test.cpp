@@ -1,98 +1,94 @@
+// The data loader's JSON handling: what the parser accepts and how it names
+// what it refuses.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "sheets/json.h"
+#include "sheets/sheet_data.h"
 
 namespace {
 
-using quorvantis::json::parse;
-using quorvantis::json::ParseError;
-using quorvantis::json::Value;
+using quorvantis::Platform;
+using quorvantis::sheets::DataError;
+using quorvantis::sheets::loadSheetData;
 
-TEST(JsonTest, ReadsNestedValuesInOrder) {
-    const Value v = parse(" {\"b\": [1, -0.5e2, true, false, null], \"a\": {\"x\": \"y\"}, \"c\": []} ");
-    ASSERT_TRUE(v.isObject());
-    ASSERT_EQ(v.asObject().size(), 3u);
-    EXPECT_EQ(v.asObject()[0].key, "b");
-    EXPECT_EQ(v.asObject()[1].key, "a");
-    const auto& b = v.find("b")->asArray();
-    ASSERT_EQ(b.size(), 5u);
-    EXPECT_EQ(b[0].asNumber(), 1);
-    EXPECT_EQ(b[1].asNumber(), -50);
-    EXPECT_TRUE(b[2].asBool());
-    EXPECT_FALSE(b[3].asBool());
-    EXPECT_TRUE(b[4].isNull());
-    EXPECT_EQ(v.find("a")->find("x")->asString(), "y");
-    EXPECT_TRUE(v.find("c")->asArray().empty());
-    EXPECT_EQ(v.find("d"), nullptr);
-    EXPECT_THROW(v.find("a")->asString(), std::logic_error);
+std::string errorOf(const std::string& json) {
+    try {
+        loadSheetData(json, Platform::NES);
+    } catch (const DataError& e) {
+        return e.what();
+    }
+    return "accepted";
 }
 
-TEST(JsonTest, DecodesEscapesToUtf8) {
-    struct Case {
-        const char* json;
-        std::string expected;
-    };
-    const Case cases[] = {
-        {R"("\"\\\/\b\f\n\r\t")", "\"\\/\b\f\n\r\t"},
-        {R"("\u0041\u00e9\u00B0")", "A\xC3\xA9\xC2\xB0"},
-        {R"("\u20ac")", "\xE2\x82\xAC"},
-        {R"("\ud83d\ude00!")", "\xF0\x9F\x98\x80!"},  // surrogate pair
-        {R"("\u0000")", std::string(1, '\0')},
-        {"\"caf\xC3\xA9 \xE2\x80\xA2\"", "caf\xC3\xA9 \xE2\x80\xA2"},  // UTF-8 passes through
-    };
-    for (const Case& c : cases) EXPECT_EQ(parse(c.json).asString(), c.expected) << c.json;
+constexpr const char* kEntry = R"({"key": "nesA", "title": "A", "info": null, "items": [{"note": "n"}]})";
+
+TEST(JsonTest, AcceptsByteOrderMarkAndEscapes) {
+    const std::string bom = "\xEF\xBB\xBF";
+    EXPECT_EQ(loadSheetData(bom + "[" + kEntry + "]", Platform::NES).size(), 1u);
+    const auto sheets = loadSheetData(
+        R"([{"key": "nesA", "title": "caf\u00e9 \ud83d\ude00 \"q\" \\", "info": null, "items": []}])", Platform::NES);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].title, "caf\xC3\xA9 \xF0\x9F\x98\x80 \"q\" \\");
 }
 
-TEST(JsonTest, RejectsMalformedTextWithPosition) {
+TEST(JsonTest, RefusesMalformedTextNamingLineAndColumn) {
     struct Case {
         std::string json;
-        std::size_t line, column;
         const char* message;
     };
     const Case cases[] = {
-        {"[1,]", 1, 4, "expected a value"},
-        {"{\"a\":1 \"b\":2}", 1, 8, "expected ',' or '}'"},
-        {"{\"a\":1,\"a\":2}", 1, 8, "duplicate key \"a\""},
-        {"[\n  1,\n  tru\n]", 3, 3, "expected a value"},
-        {"01", 1, 2, "leading zero"},
-        {"-", 1, 2, "expected a digit"},
-        {"1.", 1, 3, "after the decimal point"},
-        {"[1] x", 1, 5, "unexpected text after"},
-        {"\"abc", 1, 1, "unterminated string"},
-        {"[1", 1, 3, "unterminated array"},
-        {R"(["\x"])", 1, 3, "unknown escape \\x"},
-        {R"("\ud800")", 1, 2, "high surrogate without a low surrogate"},
-        {R"("\ud800\u0041")", 1, 2, "high surrogate without a low surrogate"},
-        {R"("\udc00")", 1, 2, "low surrogate without a high surrogate"},
-        {R"("\u12G4")", 1, 6, "four hexadecimal digits"},
-        {"\"a\tb\"", 1, 3, "control character"},
-        {"\"\xFF\"", 1, 2, "invalid UTF-8"},
-        {"\"\xC0\xAF\"", 1, 2, "invalid UTF-8"},  // overlong '/'
-        {"\"\xED\xA0\x80\"", 1, 2, "invalid UTF-8"},  // encoded surrogate
-        {"1e999", 1, 1, "out of range"},
-        {"", 1, 1, "found the end of the text"},
-        {"nul", 1, 1, "expected a value"},
+        {"[1,]", "line 1, column 4"},
+        {"[\n  1,\n  tru\n]", "line 4, column"},
+        {"\"abc", "parse error"},
+        {"", "parse error"},
+        {"\xEF\xBB[]", "BOM"},
+        {"[\"\xFF\"]", "UTF-8"},
+        {"[\"a\tb\"]", "control character"},
     };
     for (const Case& c : cases) {
-        try {
-            parse(c.json);
-            ADD_FAILURE() << "accepted: " << c.json;
-        } catch (const ParseError& e) {
-            EXPECT_EQ(e.line(), c.line) << c.json;
-            EXPECT_EQ(e.column(), c.column) << c.json;
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.json << " -> " << e.what();
-            EXPECT_NE(std::string(e.what()).find("line " + std::to_string(c.line) + ", column "), std::string::npos);
-        }
+        const std::string error = errorOf(c.json);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.json << " -> " << error;
+        EXPECT_EQ(error.find("[json.exception"), std::string::npos) << error;
     }
 }
 
-TEST(JsonTest, RejectsNestingTooDeep) {
+TEST(JsonTest, RefusesRepeatedMembersNamingWhere) {
+    struct Case {
+        std::string json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"([{"key": "nesA", "title": "A", "title": "B", "info": null, "items": []}])",
+         "nesA: member \"title\" repeated"},
+        {R"([{"title": "A", "title": "B"}])", "entry 1: member \"title\" repeated"},
+        {std::string("[") + kEntry + R"(, {"key": "nesB", "title": "B", "info": null,
+          "items": [{"note": "n"}, {"codes": ["AAAAAA"], "description": "d", "description": "e"}]}])",
+         "nesB: item 2: member \"description\" repeated"},
+        {R"({"a": 1, "a": 2})", "member \"a\" repeated"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = errorOf(c.json);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.json << " -> " << error;
+    }
+}
+
+// The repeat check looks each key up once; 200,000 members take well under a
+// second, where comparing every pair took more than a minute.
+TEST(JsonTest, ChecksManyMembersForRepeats) {
+    std::string members;
+    for (int i = 0; i < 200000; ++i) members += "\"k" + std::to_string(i) + "\": 0, ";
+    const std::string unique = "[{" + members + "\"key\": \"nesA\"}]";
+    EXPECT_NE(errorOf(unique).find("nesA: unexpected member"), std::string::npos);
+    const std::string repeated = "[{" + members + "\"k123456\": 1}]";
+    EXPECT_NE(errorOf(repeated).find("entry 1: member \"k123456\" repeated"), std::string::npos);
+}
+
+TEST(JsonTest, RefusesNestingTooDeep) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
-    EXPECT_THROW(parse(deep), ParseError);
-    const std::string fine = std::string(100, '[') + std::string(100, ']');
-    EXPECT_NO_THROW(parse(fine));
+    EXPECT_NE(errorOf(deep).find("nesting deeper than"), std::string::npos);
+    EXPECT_NE(errorOf(std::string(20, '[') + std::string(20, ']')).find("entry 1: an entry must be an object"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -31,6 +31,12 @@ inline std::string documentFault(const Document& doc, std::size_t inputSize) {
             const Run& run = p.runs[i];
             if (run.text.empty()) return "empty run";
             if (!validUtf8(run.text)) return "run text is not UTF-8";
+            for (std::size_t k = 0; k < run.text.size(); ++k) {
+                const auto b = static_cast<unsigned char>(run.text[k]);
+                const bool c1 = b == 0xC2 && k + 1 < run.text.size() &&
+                                (static_cast<unsigned char>(run.text[k + 1]) & 0xE0) == 0x80;
+                if ((b < 0x20 && b != '\t' && b != '\n') || b == 0x7F || c1) return "control character in run text";
+            }
             if (i > 0 && run.format == p.runs[i - 1].format) return "unmerged runs";
             if (run.format.halfPoints < 1 || run.format.halfPoints > 3276) return "font size out of range";
         }

@@ -145,8 +145,8 @@ TEST(RtfReader, SymbolBulletNoteWithHangingIndent) {
 TEST(RtfReader, SymbolFontShowsItsOwnCharacters) {
     // Bytes, hex escapes and \u in the font's private-use block all go through the Symbol map;
     // the same bytes in Verdana stay code page 1252.
-    const auto doc = rtf::parse(sheet("\\f1 abpW\\'b7\\'a5\\'ae\\'b3\\u61623?\\'80\\f0 ab\\'b7"));
-    EXPECT_EQ(doc.paragraphs[0].text(), "\u03b1\u03b2\u03c0\u03a9\u2022\u221e\u2192\u2265\u2022\u0080ab\u00b7");
+    const auto doc = rtf::parse(sheet("\\f1 abpW\\'b7\\'a5\\'ae\\'b3\\u61623?\\f0 ab\\'b7"));
+    EXPECT_EQ(doc.paragraphs[0].text(), "\u03b1\u03b2\u03c0\u03a9\u2022\u221e\u2192\u2265\u2022ab\u00b7");
 }
 
 TEST(RtfReader, EscapedCharacters) {
@@ -157,11 +157,39 @@ TEST(RtfReader, EscapedCharacters) {
 }
 
 TEST(RtfReader, HexEscapesUseCodePage1252) {
-    const auto doc = rtf::parse(sheet("caf\\'e9 \\'93q\\'94 \\'80 \\'9f \\'81 \\'A0\\'ff\\'4A"));
-    EXPECT_EQ(doc.paragraphs[0].text(), "caf\u00e9 \u201cq\u201d \u20ac \u0178 \u0081 \u00a0\u00ffJ");
+    const auto doc = rtf::parse(sheet("caf\\'e9 \\'93q\\'94 \\'80 \\'9f \\'A0\\'ff\\'4A"));
+    EXPECT_EQ(doc.paragraphs[0].text(), "caf\u00e9 \u201cq\u201d \u20ac \u0178 \u00a0\u00ffJ");
     EXPECT_TRUE(doc.problems.empty());
     // Raw bytes above 127 are read the same way.
     EXPECT_EQ(rtf::parse("{\\rtf1 caf\xe9 \x93}").paragraphs[0].text(), "caf\u00e9 \u201c");
+}
+
+// A control character is a problem wherever it comes from, and never reaches
+// the text (a terminal would act on it); a tab is text.
+TEST(RtfReader, ControlCharactersFromAnySourceAreProblems) {
+    struct Case {
+        std::string body;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"a\\'1b[31mb", "a[31mb"},
+        {"a\\'07\\'00b", "ab"},
+        {"a\\'7f\\'81\\'9db", "ab"},  // DEL and the C1 codes that code page 1252 leaves unassigned
+        {"a\\u27?b\\u7?\\u155?", "ab"},  // ESC, BEL and CSI as Unicode escapes
+        {"a\x1b[0m\x7f b", "a[0m b"},  // raw bytes
+        {"\\f1 a\\'1bb\\f0 ", "\u03b1\u03b2"},  // in the Symbol font too
+        {"{\\*\\pn\\pnlvlbody{\\pntxta\\'1b)}}x", "x"},
+    };
+    for (const Case& c : cases) {
+        const auto doc = rtf::parse(sheet(c.body));
+        EXPECT_TRUE(hasProblem(doc, "control character in text")) << c.body;
+        ASSERT_FALSE(doc.paragraphs.empty()) << c.body;
+        EXPECT_EQ(doc.paragraphs[0].text(), c.text) << c.body;
+        expectWellFormed(doc, sheet(c.body).size());
+    }
+    const auto tab = rtf::parse(sheet("a\\'09b\\u9?c\\tab d"));
+    EXPECT_EQ(tab.paragraphs[0].text(), "a\tb\tc\td");
+    EXPECT_TRUE(tab.problems.empty());
 }
 
 TEST(RtfReader, UnicodeEscapesSkipTheirFallback) {

@@ -1,52 +1,68 @@
 // quorvantis-sheets: writes the code-sheet tree from the sheet data, checks
 // sheets against the sheet structure and prints the catalogue.
 #include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue/catalogue.h"
 #include "rtf/plain_text.h"
 #include "rtf/reader.h"
+#include "sheets/file_io.h"
 #include "sheets/sheet_checker.h"
 #include "sheets/sheet_data.h"
 #include "sheets/sheet_writer.h"
+#include "tools/cli.h"
 #include "tools/code_commands.h"
 #include "tools/find_command.h"
-#ifdef QUORVANTIS_HAVE_INDEX_COMMAND
 #include "tools/index_command.h"
-#endif
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace cli = quorvantis::cli;
 using quorvantis::Catalogue;
 using quorvantis::CatalogueEntry;
 using quorvantis::Platform;
+
+// A sheet is at most tens of KB; anything beyond this is not a sheet.
+constexpr std::size_t kMaxSheetBytes = std::size_t{16} << 20;
 
 constexpr const char* kUsage =
     "usage: quorvantis-sheets COMMAND [ARGS]\n"
     "  index                              print the catalogue's rows and entries\n"
     "  write --data DIR --out ROOT        write every sheet from DIR/nes.json and DIR/snes.json\n"
-    "                                     into the document tree under ROOT\n"
+    "                                     into the document tree under ROOT (nothing is written\n"
+    "                                     when the data has errors)\n"
     "  check (--all | KEY...)             check the compiled-in sheets\n"
-    "  check-file FILE --platform nes|snes  check a sheet file\n"
+    "  check-file FILE --platform nes|snes  check a sheet file (at most 16 MiB)\n"
     "  text KEY                           print a compiled-in sheet as plain text\n"
-    "  decode, encode, export             Game Genie codes (quorvantis-sheets decode --help)\n";
+    "  decode, encode, export             Game Genie codes (quorvantis-sheets decode --help)\n"
+    "  find WORD...                       find games and codes by title, description or code\n"
+    "  --help                             print this text\n"
+    "Exit status: 0 done, 1 issues found or the work failed, 2 a wrong command line.\n";
 
-int usage() {
-    std::cerr << kUsage;
-    return 2;
+int help() {
+    cli::Output out;
+    out << kUsage;
+    return out.finish(cli::kOk);
+}
+
+// Parses a subcommand's arguments; returns a status when the command is done
+// (an argument error or --help), nothing when it should run.
+std::optional<int> parse(std::string_view command, const std::vector<std::string>& args,
+                         std::initializer_list<std::string_view> valueOptions,
+                         std::initializer_list<std::string_view> flagOptions, cli::Arguments& parsed) {
+    if (const auto wrong = cli::parseArguments(args, valueOptions, flagOptions, parsed))
+        return cli::argumentError(command, *wrong);
+    if (parsed.help) return help();
+    return std::nullopt;
 }
 
 // Prints the issues of one sheet; returns how many there were.
-std::size_t report(std::string_view name, std::string_view rtfText, Platform platform) {
+std::size_t report(cli::Output& out, std::string_view name, std::string_view rtfText, Platform platform) {
     const auto issues = quorvantis::sheets::checkSheet(quorvantis::rtf::parse(rtfText), platform);
-    for (const auto& issue : issues)
-        std::cout << name << ": paragraph " << issue.paragraph << ": " << issue.message << '\n';
+    for (const auto& issue : issues) out << name << ": paragraph " << issue.paragraph << ": " << issue.message << '\n';
     return issues.size();
 }
 
@@ -60,160 +76,180 @@ fs::path treePath(const fs::path& root, std::string_view documentPath) {
 }
 
 int write(const std::vector<std::string>& args) {
-    std::string data, out;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--data" && i + 1 < args.size())
-            data = args[++i];
-        else if (args[i] == "--out" && i + 1 < args.size())
-            out = args[++i];
-        else
-            return usage();
-    }
-    if (data.empty() || out.empty()) return usage();
+    cli::Arguments a;
+    if (const auto done = parse("write", args, {"--data", "--out"}, {}, a)) return *done;
+    if (!a.positional.empty()) return cli::argumentError("write", "unexpected argument " + a.positional[0]);
+    if (!a.value("--data")) return cli::argumentError("write", "--data DIR is missing");
+    if (!a.value("--out")) return cli::argumentError("write", "--out ROOT is missing");
+    const fs::path data = *a.value("--data"), root = *a.value("--out");
 
-    struct Source {
-        const char* file;
+    // Everything is read, written in memory and checked before the tree is touched.
+    struct Loaded {
+        quorvantis::sheets::SheetData sheet;
         Platform platform;
     };
-    std::map<std::string, std::pair<quorvantis::sheets::SheetData, Platform>> sheets;
-    for (const Source& source : {Source{"nes.json", Platform::NES}, Source{"snes.json", Platform::SNES}}) {
+    std::unordered_map<std::string, Loaded> sheets;
+    for (const auto& [file, platform] :
+         {std::pair{"nes.json", Platform::NES}, std::pair{"snes.json", Platform::SNES}}) {
         try {
-            for (auto& sheet : quorvantis::sheets::loadSheetFile(fs::path(data) / source.file, source.platform)) {
+            for (auto& sheet : quorvantis::sheets::loadSheetFile(data / file, platform)) {
                 std::string key = sheet.key;
-                sheets.emplace(std::move(key), std::make_pair(std::move(sheet), source.platform));
+                sheets.emplace(std::move(key), Loaded{std::move(sheet), platform});
             }
         } catch (const std::exception& e) {
-            std::cerr << "quorvantis-sheets: " << e.what() << '\n';
-            return 1;
+            cli::error(e.what());
+            return cli::kFailed;
         }
     }
 
     const Catalogue& catalogue = Catalogue::instance();
-    bool failed = false;
-    for (const auto& [key, sheet] : sheets) {
+    std::size_t problems = 0;
+    const auto problem = [&problems](const std::string& message) {
+        cli::error(message);
+        ++problems;
+    };
+    for (const auto& [key, loaded] : sheets) {
         const CatalogueEntry* entry = catalogue.entryByKey(key);
-        if (!entry) {
-            std::cerr << "quorvantis-sheets: " << key << ": no catalogue entry has this key\n";
-            failed = true;
-        } else if (entry->platform != sheet.second) {
-            std::cerr << "quorvantis-sheets: " << key << ": the catalogue entry is of the other platform\n";
-            failed = true;
-        }
+        if (!entry)
+            problem(key + ": no catalogue entry has this key");
+        else if (entry->platform != loaded.platform)
+            problem(key + ": the catalogue entry is of the other platform");
     }
+    std::vector<quorvantis::sheets::FileContent> files;
     for (const CatalogueEntry& entry : catalogue.entries()) {
-        if (!sheets.contains(std::string(entry.key))) {
-            std::cerr << "quorvantis-sheets: " << entry.key << ": the data has no sheet for this entry\n";
-            failed = true;
+        const auto it = sheets.find(std::string(entry.key));
+        if (it == sheets.end()) {
+            problem(std::string(entry.key) + ": the data has no sheet for this entry");
+            continue;
         }
+        auto written = quorvantis::sheets::writeSheet(it->second.sheet, entry.platform);
+        for (const std::string& warning : written.warnings) problem(std::string(entry.key) + ": " + warning);
+        const auto issues = quorvantis::sheets::checkSheet(quorvantis::rtf::parse(written.rtf), entry.platform);
+        for (const auto& issue : issues)
+            problem(std::string(entry.key) + ": paragraph " + std::to_string(issue.paragraph) + ": " + issue.message);
+        files.push_back({treePath(root, entry.documentPath), std::move(written.rtf)});
     }
-    if (failed) return 1;
+    if (problems) {
+        cli::error("nothing written: the data has " + std::to_string(problems) + " problem(s)");
+        return cli::kFailed;
+    }
 
-    std::size_t written = 0, issues = 0;
-    for (const auto& [key, sheet] : sheets) {
-        const CatalogueEntry& entry = *catalogue.entryByKey(key);
-        const Platform platform = entry.platform;
-        const auto result = quorvantis::sheets::writeSheet(sheet.first, platform);
-        for (const std::string& warning : result.warnings) std::cerr << key << ": " << warning << '\n';
-        issues += result.warnings.size() + report(key, result.rtf, platform);
-
-        const fs::path file = treePath(out, entry.documentPath);
+    for (const auto& file : files) {
         std::error_code ec;
-        fs::create_directories(file.parent_path(), ec);
-        std::ofstream stream(file, std::ios::binary | std::ios::trunc);
-        stream << result.rtf;
-        if (!stream.flush()) {
-            std::cerr << "quorvantis-sheets: cannot write " << file.string() << '\n';
-            return 1;
+        fs::create_directories(file.path.parent_path(), ec);
+        if (ec) {
+            cli::error("nothing written: cannot create " + file.path.parent_path().string() + ": " + ec.message());
+            return cli::kFailed;
         }
-        ++written;
     }
-    std::cout << "wrote " << written << " sheets under " << out;
-    if (issues) std::cout << "; " << issues << " issue(s)";
-    std::cout << '\n';
-    return issues ? 1 : 0;
+    if (const auto failed = quorvantis::sheets::writeFilesWhole(files)) {
+        cli::error(*failed);
+        return cli::kFailed;
+    }
+    cli::Output out;
+    out << "wrote " << files.size() << " sheets under " << root.string() << '\n';
+    return out.finish(cli::kOk);
 }
 
 int check(const std::vector<std::string>& args) {
-    if (args.empty()) return usage();
+    cli::Arguments a;
+    if (const auto done = parse("check", args, {}, {"--all"}, a)) return *done;
+    const bool all = a.has("--all");
+    if (all && !a.positional.empty()) return cli::argumentError("check", "give --all or keys, not both");
+    if (!all && a.positional.empty()) return cli::argumentError("check", "give --all or at least one KEY");
     const Catalogue& catalogue = Catalogue::instance();
     std::vector<const CatalogueEntry*> entries;
-    if (args.size() == 1 && args[0] == "--all") {
+    if (all) {
         for (const CatalogueEntry& entry : catalogue.entries()) entries.push_back(&entry);
     } else {
-        for (const std::string& key : args) {
-            if (key.starts_with("-")) return usage();
+        for (const std::string& key : a.positional) {
             const CatalogueEntry* entry = catalogue.entryByKey(key);
             if (!entry) {
-                std::cerr << "quorvantis-sheets: no catalogue entry has the key " << key << '\n';
-                return 1;
+                cli::error("no catalogue entry has the key " + key);
+                return cli::kFailed;
             }
             entries.push_back(entry);
         }
     }
+    cli::Output out;
     std::size_t issues = 0, failing = 0;
     for (const CatalogueEntry* entry : entries) {
-        const std::size_t n = report(entry->key, entry->document, entry->platform);
+        const std::size_t n = report(out, entry->key, entry->document, entry->platform);
         issues += n;
         failing += n > 0;
     }
-    std::cout << entries.size() << " sheet(s) checked, " << entries.size() - failing << " conform, " << issues
-              << " issue(s)\n";
-    return issues ? 1 : 0;
+    out << entries.size() << " sheet(s) checked, " << entries.size() - failing << " conform, " << issues
+        << " issue(s)\n";
+    return out.finish(issues ? cli::kFailed : cli::kOk);
 }
 
 int checkFile(const std::vector<std::string>& args) {
-    std::string file, platform;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--platform" && i + 1 < args.size())
-            platform = args[++i];
-        else if (!args[i].starts_with("-") && file.empty())
-            file = args[i];
-        else
-            return usage();
+    cli::Arguments a;
+    if (const auto done = parse("check-file", args, {"--platform"}, {}, a)) return *done;
+    if (a.positional.empty()) return cli::argumentError("check-file", "FILE is missing");
+    if (a.positional.size() > 1)
+        return cli::argumentError("check-file", "one FILE at a time; unexpected argument " + a.positional[1]);
+    const std::string* platform = a.value("--platform");
+    if (!platform) return cli::argumentError("check-file", "--platform nes|snes is missing");
+    if (*platform != "nes" && *platform != "snes")
+        return cli::argumentError("check-file", "--platform must be nes or snes, not " + *platform);
+    const std::string& file = a.positional[0];
+
+    const auto read = quorvantis::sheets::readFileBounded(file, kMaxSheetBytes);
+    if (!read.ok()) {
+        cli::error(read.error);
+        return cli::kFailed;
     }
-    if (file.empty() || (platform != "nes" && platform != "snes")) return usage();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        std::cerr << "quorvantis-sheets: cannot read " << file << '\n';
-        return 1;
-    }
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::size_t issues = report(file, text, platform == "nes" ? Platform::NES : Platform::SNES);
-    std::cout << file << ": " << (issues ? std::to_string(issues) + " issue(s)" : "conforms") << '\n';
-    return issues ? 1 : 0;
+    cli::Output out;
+    const std::size_t issues = report(out, file, read.bytes, *platform == "nes" ? Platform::NES : Platform::SNES);
+    out << file << ": " << (issues ? std::to_string(issues) + " issue(s)" : "conforms") << '\n';
+    return out.finish(issues ? cli::kFailed : cli::kOk);
 }
 
 int text(const std::vector<std::string>& args) {
-    if (args.size() != 1 || args[0].starts_with("-")) return usage();
-    const CatalogueEntry* entry = Catalogue::instance().entryByKey(args[0]);
+    cli::Arguments a;
+    if (const auto done = parse("text", args, {}, {}, a)) return *done;
+    if (a.positional.size() != 1)
+        return cli::argumentError("text", a.positional.empty() ? "KEY is missing" : "one KEY at a time");
+    const CatalogueEntry* entry = Catalogue::instance().entryByKey(a.positional[0]);
     if (!entry) {
-        std::cerr << "quorvantis-sheets: no catalogue entry has the key " << args[0] << '\n';
-        return 1;
+        cli::error("no catalogue entry has the key " + a.positional[0]);
+        return cli::kFailed;
     }
-    std::cout << quorvantis::rtf::toPlainText(quorvantis::rtf::parse(entry->document));
-    return std::cout ? 0 : 1;
+    cli::Output out;
+    out << quorvantis::rtf::toPlainText(quorvantis::rtf::parse(entry->document));
+    return out.finish(cli::kOk);
+}
+
+int index(const std::vector<std::string>& args) {
+    cli::Arguments a;
+    if (const auto done = parse("index", args, {}, {}, a)) return *done;
+    if (!a.positional.empty()) return cli::argumentError("index", "unexpected argument " + a.positional[0]);
+    cli::Output out;
+    return out.finish(quorvantis::runIndexCommand(out.stream()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
+    if (argc < 2) {
+        cli::error("a COMMAND is missing\nTry 'quorvantis-sheets --help'.");
+        return cli::kUsage;
+    }
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
-    if (command == "index") {
-        if (!args.empty()) return usage();
-#ifdef QUORVANTIS_HAVE_INDEX_COMMAND
-        return quorvantis::runIndexCommand(std::cout);
-#else
-        std::cerr << "quorvantis-sheets: index is not part of this build\n";
-        return 1;
-#endif
-    }
+    if (command == "--help" || command == "-h" || command == "help") return help();
+    if (command == "index") return index(args);
     if (command == "write") return write(args);
     if (command == "check") return check(args);
     if (command == "check-file") return checkFile(args);
     if (command == "text") return text(args);
-    if (quorvantis::isCodeCommand(command)) return quorvantis::runCodeCommand(command, args, std::cout, std::cerr);
-    if (command == "find") return quorvantis::runFindCommand(args, std::cout, std::cerr);
-    return usage();
+    if (quorvantis::isCodeCommand(command) || command == "find") {
+        cli::Output out, err(2, "standard error");
+        const int status = command == "find" ? quorvantis::runFindCommand(args, out.stream(), err.stream())
+                                             : quorvantis::runCodeCommand(command, args, out.stream(), err.stream());
+        return out.finish(err.finish(status));
+    }
+    cli::error("unknown command " + command + "\nTry 'quorvantis-sheets --help'.");
+    return cli::kUsage;
 }

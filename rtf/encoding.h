@@ -1,0 +1,37 @@
+// Character sets, in one place: UTF-8 both ways, code page 1252 both ways and
+// what the bytes of the Symbol font show.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quorvantis::rtf {
+
+// Appends the UTF-8 form of a code point (at most U+10FFFF; the caller keeps
+// surrogates out).
+void appendUtf8(std::string& out, char32_t cp);
+
+// Decodes the UTF-8 character at text[pos] into cp; returns its length, or 0
+// when the bytes there are not well-formed UTF-8 (overlong forms, surrogates
+// and code points above U+10FFFF included).
+std::size_t decodeUtf8(std::string_view text, std::size_t pos, char32_t& cp);
+
+// The character a byte stands for in code page 1252. The five bytes that code
+// page leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their code.
+char32_t fromCp1252(unsigned char byte);
+
+// The code page 1252 byte of a character, or -1 when the code page has none
+// (the five unassigned bytes have none either).
+int toCp1252(char32_t cp);
+
+// The character a byte shows in the Symbol font (0xB7 is U+2022 BULLET);
+// bytes the font leaves empty keep their code.
+char32_t fromSymbol(unsigned char byte);
+
+// Whether a character is a control character: C0 (below U+0020), DEL or C1
+// (U+0080 to U+009F). Tab and line feed are control characters too; callers
+// that allow them say so.
+constexpr bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
+
+}  // namespace quorvantis::rtf

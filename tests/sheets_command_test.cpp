@@ -1,0 +1,383 @@
+// The quorvantis-sheets command, run as a real process: every subcommand with
+// its outputs, errors and exit statuses; writes that leave the old tree
+// intact when the disk fills or the process dies; output that cannot be
+// written; input that is no sheet.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorvantis::Catalogue;
+using quorvantis::CatalogueEntry;
+using quorvantis::Platform;
+
+struct Result {
+    int status = -1;  // exit status, or -1 when a signal ended the process
+    int signal = 0;
+    std::string out, err;
+};
+
+struct Limits {
+    std::string stdoutPath;  // empty: captured
+    rlim_t fileSize = RLIM_INFINITY;  // RLIMIT_FSIZE: the largest file the process may write
+    bool ignoreFileSizeSignal = true;  // false: SIGXFSZ kills the process at the limit
+};
+
+std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class SheetsCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device device;
+        // Memory-backed where there is such a folder: every write syncs its 780 files.
+        const fs::path base = ::access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm") : fs::path(::testing::TempDir());
+        dir_ = base / ("quorvantis-sheets-command-" + std::to_string(device()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    Result run(const std::vector<std::string>& args, const Limits& limits = {}) {
+        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        std::vector<std::string> all{QUORVANTIS_SHEETS_COMMAND};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string stdoutPath = limits.stdoutPath.empty() ? out.string() : limits.stdoutPath;
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            const int o = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
+            const rlimit size{limits.fileSize, limits.fileSize}, core{0, 0};
+            ::setrlimit(RLIMIT_FSIZE, &size);
+            ::setrlimit(RLIMIT_CORE, &core);
+            ::signal(SIGXFSZ, limits.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        int wstatus = 0;
+        ::waitpid(pid, &wstatus, 0);
+        Result r;
+        if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
+        if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
+        if (limits.stdoutPath.empty()) r.out = slurp(out);
+        r.err = slurp(err);
+        return r;
+    }
+
+    // Data for every catalogue entry: one code entry whose description is
+    // given; the entry named big gets many, making its sheet the largest file.
+    void writeData(const fs::path& folder, const std::string& description, const std::string& big = {},
+                   const std::string& prefix = {}) {
+        fs::create_directories(folder);
+        nlohmann::json nes = nlohmann::json::array(), snes = nlohmann::json::array();
+        for (const CatalogueEntry& e : Catalogue::instance().entries()) {
+            const bool isNes = e.platform == Platform::NES;
+            nlohmann::json entry = {{"key", std::string(e.key)},
+                                    {"title", "Title of " + std::string(e.key)},
+                                    {"info", nullptr},
+                                    {"items", nlohmann::json::array()}};
+            const int count = e.key == big ? 400 : 1;
+            for (int i = 0; i < count; ++i)
+                entry["items"].push_back({{"codes", {isNes ? "AEGIKL" : "1234-ABCD"}}, {"description", description}});
+            (isNes ? nes : snes).push_back(entry);
+        }
+        std::ofstream(folder / "nes.json", std::ios::binary) << prefix << nes.dump(1);
+        std::ofstream(folder / "snes.json", std::ios::binary) << prefix << snes.dump(1);
+    }
+
+    // Every file below root with its bytes.
+    static std::map<std::string, std::string> tree(const fs::path& root) {
+        std::map<std::string, std::string> files;
+        for (const auto& item : fs::recursive_directory_iterator(root))
+            if (!item.is_directory()) files[fs::relative(item.path(), root).string()] = slurp(item.path());
+        return files;
+    }
+
+    fs::path dir_;
+};
+
+bool contains(const std::string& s, const std::string& part) { return s.find(part) != std::string::npos; }
+
+// Nothing the command prints may move a terminal's cursor or change its state.
+bool terminalSafe(const std::string& s) {
+    return std::none_of(s.begin(), s.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return (b < 0x20 && c != '\t' && c != '\n') || b == 0x7F;
+    });
+}
+
+TEST_F(SheetsCommandTest, ArgumentErrorsNameWhatIsWrong) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{}, 2, "a COMMAND is missing"},
+        {{"frobnicate"}, 2, "unknown command frobnicate"},
+        {{"index", "x"}, 2, "index: unexpected argument x"},
+        {{"write", "--data", "d"}, 2, "write: --out ROOT is missing"},
+        {{"write", "--out", "o"}, 2, "write: --data DIR is missing"},
+        {{"write", "--data"}, 2, "write: --data needs a value"},
+        {{"write", "--data", "a", "--data=b", "--out", "o"}, 2, "write: --data is given more than once"},
+        {{"write", "--data", "a", "--out", "o", "extra"}, 2, "write: unexpected argument extra"},
+        {{"check"}, 2, "check: give --all or at least one KEY"},
+        {{"check", "--all", "--all"}, 2, "check: --all is given more than once"},
+        {{"check", "--all", "nes1942"}, 2, "check: give --all or keys, not both"},
+        {{"check", "--all=yes"}, 2, "check: --all takes no value"},
+        {{"check", "--bogus"}, 2, "check: unknown option --bogus"},
+        {{"check-file", "f"}, 2, "check-file: --platform nes|snes is missing"},
+        {{"check-file", "--platform", "nes"}, 2, "check-file: FILE is missing"},
+        {{"check-file", "f", "--platform", "gb"}, 2, "check-file: --platform must be nes or snes, not gb"},
+        {{"check-file", "f", "--platform", "nes", "--platform", "snes"},
+         2,
+         "check-file: --platform is given more than once"},
+        {{"check-file", "f", "g", "--platform", "nes"}, 2, "check-file: one FILE at a time; unexpected argument g"},
+        {{"text"}, 2, "text: KEY is missing"},
+        {{"text", "nes1942", "nes1943"}, 2, "text: one KEY at a time"},
+        {{"text", "nesNoSuchGame"}, 1, "no catalogue entry has the key nesNoSuchGame"},
+        {{"check", "nes1942", "nesNoSuchGame"}, 1, "no catalogue entry has the key nesNoSuchGame"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.args);
+        const std::string what = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(r.status, c.status) << what << ": " << r.err;
+        EXPECT_TRUE(contains(r.err, std::string("quorvantis-sheets: ") + c.err)) << what << ": " << r.err;
+        if (c.status == 2) EXPECT_TRUE(contains(r.err, "Try 'quorvantis-sheets --help'.")) << r.err;
+        EXPECT_EQ(r.out, "") << what;
+    }
+}
+
+TEST_F(SheetsCommandTest, HelpPrintsTheUsageAndSucceeds) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--help"}, {"help"}, {"write", "--help"}, {"check-file", "x", "--help"}}) {
+        const Result r = run(args);
+        EXPECT_EQ(r.status, 0) << args[0];
+        EXPECT_TRUE(r.out.starts_with("usage: quorvantis-sheets COMMAND")) << r.out;
+        EXPECT_TRUE(contains(r.out, "check-file FILE --platform nes|snes"));
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(SheetsCommandTest, IndexTextAndCheckPrintTheCatalogue) {
+    const Result index = run({"index"});
+    EXPECT_EQ(index.status, 0) << index.err;
+    EXPECT_EQ(std::count(index.out.begin(), index.out.end(), '\n'), 782 + 780);
+    EXPECT_TRUE(index.out.starts_with("row\tNES\t#\t0\t")) << index.out.substr(0, 80);
+    EXPECT_TRUE(contains(index.out, "\nentry\tnes1942\tNES\t#\t"));
+
+    const Result text = run({"text", "nes1942"});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(text.out.starts_with("1942\n")) << text.out.substr(0, 80);
+    EXPECT_TRUE(contains(text.out, "\nGame Genie Codes:\n"));
+    EXPECT_TRUE(contains(text.out, "1.) "));
+
+    const Result all = run({"check", "--all"});
+    EXPECT_EQ(all.status, 0) << all.out.substr(0, 300);
+    EXPECT_EQ(all.out, "780 sheet(s) checked, 780 conform, 0 issue(s)\n");
+    const Result two = run({"check", "nes1942", "sns7thSaga"});
+    EXPECT_EQ(two.status, 0);
+    EXPECT_EQ(two.out, "2 sheet(s) checked, 2 conform, 0 issue(s)\n");
+}
+
+TEST_F(SheetsCommandTest, CheckFileReportsIssuesAndRefusesWhatIsNoSheet) {
+    writeData(dir_ / "data", "Infinite lives");
+    ASSERT_EQ(run({"write", "--data", (dir_ / "data").string(), "--out", (dir_ / "tree").string()}).status, 0);
+    const fs::path sheet = dir_ / "tree" / "NES" / "RTF" / "#" / "1942.rtf";
+    ASSERT_TRUE(fs::exists(sheet));
+    std::string damaged = slurp(sheet);
+    damaged.replace(damaged.find("AEGIKL"), 6, "BBBBBB");
+    std::ofstream(dir_ / "damaged.rtf", std::ios::binary) << damaged;
+    fs::create_directory(dir_ / "folder.rtf");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo.rtf").c_str(), 0600), 0);
+    std::ofstream(dir_ / "huge.rtf").close();
+    fs::resize_file(dir_ / "huge.rtf", (16u << 20) + 1);
+
+    struct Case {
+        fs::path file;
+        int status;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {sheet, 0, ": conforms\n", ""},
+        {dir_ / "damaged.rtf", 1, ": paragraph 8: ", ""},
+        {dir_ / "folder.rtf", 1, "", "folder.rtf: it is a folder, not a file"},
+        {dir_ / "fifo.rtf", 1, "", "fifo.rtf: it is not a regular file"},
+        {"/dev/zero", 1, "", "cannot read /dev/zero: it is not a regular file"},
+        {dir_ / "huge.rtf", 1, "", "huge.rtf: the file is larger than the limit of 16777216 bytes"},
+        {dir_ / "missing.rtf", 1, "", "missing.rtf: No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run({"check-file", c.file.string(), "--platform", "nes"});
+        EXPECT_EQ(r.status, c.status) << c.file << ": " << r.err;
+        EXPECT_TRUE(contains(r.out, c.out)) << c.file << ": " << r.out;
+        EXPECT_TRUE(contains(r.err, c.err)) << c.file << ": " << r.err;
+    }
+}
+
+// Control characters reach neither the text nor the terminal: the reader
+// lists them, and every name and text the command prints shows them escaped.
+TEST_F(SheetsCommandTest, ControlCharactersArePrintedEscaped) {
+    const fs::path file = dir_ / "evil\x1b]0;title\x07.rtf";
+    std::ofstream(file, std::ios::binary)
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Verdana;}}\\pard\\qc\\ul\\b Title\\'1b[2J\\u27?\x1b[31m\\par }\r\n";
+    const Result r = run({"check-file", file.string(), "--platform", "nes"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(contains(r.out, "control character in text")) << r.out;
+    EXPECT_TRUE(contains(r.out, "evil\\x1b]0;title\\x07.rtf: ")) << r.out;
+    EXPECT_TRUE(terminalSafe(r.out)) << r.out;
+
+    const Result missing = run({"text", "nes\x1b[31mRed\x9b"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(contains(missing.err, "the key nes\\x1b[31mRed\\x9b")) << missing.err;
+    EXPECT_TRUE(terminalSafe(missing.err));
+
+    fs::create_directories(dir_ / "data");
+    std::ofstream(dir_ / "data" / "nes.json") << R"([
+        {"key": "nes\u001b[2J\u009b", "title": "t", "info": null, "items": [{"codes": ["AEGIKL"], "description": "d"}]},
+        {"key": "nes1942", "title": "t\u0007", "info": null, "items": [{"codes": ["AEGIKL"], "description": "d"}]}])";
+    std::ofstream(dir_ / "data" / "snes.json") << "[]";
+    const Result data = run({"write", "--data", (dir_ / "data").string(), "--out", (dir_ / "tree").string()});
+    EXPECT_EQ(data.status, 1);
+    EXPECT_TRUE(contains(data.err, "nes\\x1b[2J\\u009b: no catalogue entry has this key")) << data.err;
+    EXPECT_TRUE(contains(data.err, "control character U+0007")) << data.err;
+    EXPECT_TRUE(terminalSafe(data.err)) << data.err;
+    EXPECT_FALSE(fs::exists(dir_ / "tree"));
+}
+
+TEST_F(SheetsCommandTest, OutputThatCannotBeWrittenFails) {
+    writeData(dir_ / "data", "d");
+    const std::vector<std::vector<std::string>> commands = {
+        {"--help"},
+        {"index"},
+        {"text", "nes1942"},
+        {"check", "nes1942"},
+        {"check-file", "/work/no-such-file-anywhere", "--platform", "nes"},
+        {"write", "--data", (dir_ / "data").string(), "--out", (dir_ / "tree").string()},
+    };
+    for (const auto& args : commands) {
+        const Result r = run(args, Limits{.stdoutPath = "/dev/full"});
+        EXPECT_EQ(r.status, 1) << args[0] << ": " << r.err;
+        if (args[0] != "check-file")  // that one fails before it prints
+            EXPECT_TRUE(contains(r.err, "cannot write standard output: No space left on device"))
+                << args[0] << ": " << r.err;
+    }
+}
+
+TEST_F(SheetsCommandTest, WriteWritesEverySheetAndAcceptsAByteOrderMark) {
+    writeData(dir_ / "data", "Infinite lives", {}, "\xEF\xBB\xBF");
+    const Result r = run({"write", "--data", (dir_ / "data").string(), "--out", (dir_ / "tree").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "wrote 780 sheets under " + (dir_ / "tree").string() + "\n");
+    const auto files = tree(dir_ / "tree");
+    EXPECT_EQ(files.size(), 780u);
+    const std::string& sheet = files.at("SNES/RTF/#/7th Saga.rtf");
+    EXPECT_TRUE(sheet.starts_with("{\\rtf1\\ansi\\ansicpg1252")) << sheet;
+    EXPECT_TRUE(contains(sheet, "1.) 1234-ABCD\r\n\\par Infinite lives\r\n"));
+    EXPECT_TRUE(sheet.ends_with("\\par }\r\n"));
+}
+
+TEST_F(SheetsCommandTest, DataWithErrorsWritesNothing) {
+    writeData(dir_ / "old", "old");
+    ASSERT_EQ(run({"write", "--data", (dir_ / "old").string(), "--out", (dir_ / "tree").string()}).status, 0);
+    const auto before = tree(dir_ / "tree");
+
+    struct Case {
+        const char* what;
+        std::string nesJson;
+        const char* err;
+    };
+    std::string valid = slurp(dir_ / "old" / "nes.json");
+    std::string badCode = valid, missing = valid, repeated = valid;
+    badCode.replace(badCode.rfind("AEGIKL"), 6, "BBBBBB");
+    missing.replace(missing.rfind("\"description\""), 13, "\"descriptio\"");
+    repeated.replace(repeated.rfind("\"description\""), 0, "\"description\": \"x\", ");
+    const Case cases[] = {
+        {"a code in the wrong notation", badCode, ": paragraph 8: "},
+        {"a misspelt member", missing, "item 1: unexpected member \"descriptio\""},
+        {"a repeated member", repeated, "item 1: member \"description\" repeated"},
+        {"malformed JSON", valid.substr(0, valid.size() / 2), "nes.json: parse error at line "},
+        {"an oversized file", std::string((16u << 20) + 1, ' '), "larger than the limit of 16777216 bytes"},
+    };
+    fs::create_directories(dir_ / "new");
+    fs::copy_file(dir_ / "old" / "snes.json", dir_ / "new" / "snes.json");
+    for (const Case& c : cases) {
+        std::ofstream(dir_ / "new" / "nes.json", std::ios::binary | std::ios::trunc) << c.nesJson;
+        const Result r = run({"write", "--data", (dir_ / "new").string(), "--out", (dir_ / "tree").string()});
+        EXPECT_EQ(r.status, 1) << c.what;
+        EXPECT_TRUE(contains(r.err, c.err)) << c.what << ": " << r.err.substr(0, 300);
+        EXPECT_EQ(r.out, "") << c.what;
+        EXPECT_TRUE(tree(dir_ / "tree") == before) << c.what;
+    }
+}
+
+// A full disk (here: the largest sheet exceeds the process's file size limit)
+// and a process killed mid-write both leave the old tree as it was.
+TEST_F(SheetsCommandTest, AFailedOrInterruptedWriteLeavesTheOldTree) {
+    writeData(dir_ / "old", "old");
+    writeData(dir_ / "new", "new", "snsnosferatu");  // the last key: written last
+    ASSERT_EQ(run({"write", "--data", (dir_ / "old").string(), "--out", (dir_ / "tree").string()}).status, 0);
+    const auto before = tree(dir_ / "tree");
+    ASSERT_LT(before.at("SNES/RTF/N/Nosferatu.rtf").size(), 4096u);
+
+    const std::vector<std::string> args{"write", "--data", (dir_ / "new").string(), "--out", (dir_ / "tree").string()};
+    const Result full = run(args, Limits{.fileSize = 4096});
+    EXPECT_EQ(full.status, 1);
+    EXPECT_TRUE(contains(full.err, "cannot write ")) << full.err;
+    EXPECT_TRUE(contains(full.err, "Nosferatu.rtf: File too large")) << full.err;
+    EXPECT_TRUE(tree(dir_ / "tree") == before);  // no temporary file left either
+
+    const Result killed = run(args, Limits{.fileSize = 4096, .ignoreFileSizeSignal = false});
+    EXPECT_EQ(killed.signal, SIGXFSZ);
+    auto after = tree(dir_ / "tree");
+    std::erase_if(after, [](const auto& file) { return file.first.ends_with(".tmp"); });  // left by the dead process
+    EXPECT_TRUE(after == before);
+
+    const Result done = run(args);
+    EXPECT_EQ(done.status, 0) << done.err;
+    EXPECT_TRUE(contains(slurp(dir_ / "tree" / "NES" / "RTF" / "#" / "1942.rtf"), "\\par new\r\n"));
+}
+
+TEST_F(SheetsCommandTest, APlantedSymbolicLinkIsReplacedNotFollowed) {
+    writeData(dir_ / "data", "fresh");
+    const fs::path target = dir_ / "tree" / "NES" / "RTF" / "#" / "1942.rtf";
+    fs::create_directories(target.parent_path());
+    std::ofstream(dir_ / "precious.txt") << "keep me";
+    fs::create_symlink(dir_ / "precious.txt", target);
+    const Result r = run({"write", "--data", (dir_ / "data").string(), "--out", (dir_ / "tree").string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(slurp(dir_ / "precious.txt"), "keep me");
+    EXPECT_FALSE(fs::is_symlink(target));
+    EXPECT_TRUE(contains(slurp(target), "\\par fresh\r\n"));
+}
+
+}  // namespace

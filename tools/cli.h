@@ -1,0 +1,84 @@
+// What the subcommands of quorvantis-sheets share: argument parsing that names
+// what is wrong, output that reports its own failures, and text made safe for
+// a terminal.
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvantis::cli {
+
+inline constexpr std::string_view kProgram = "quorvantis-sheets";
+
+// Exit statuses: 0 done, 1 the work failed or found issues, 2 the command line
+// was wrong.
+inline constexpr int kOk = 0;
+inline constexpr int kFailed = 1;
+inline constexpr int kUsage = 2;
+
+// Text as a terminal may show it: every control character but tab and newline
+// (C0, DEL, C1) and every byte that is not UTF-8 is written as an escape,
+// "\x1b" for a byte, "\u009b" for a C1 character.
+std::string printable(std::string_view text);
+
+// Writes "quorvantis-sheets: " and the message (made printable) as one line to
+// standard error.
+void error(std::string_view message);
+
+// An argument error: prints "quorvantis-sheets: COMMAND: WHAT" and a hint to
+// --help; returns kUsage.
+int argumentError(std::string_view command, std::string_view what);
+
+// A parsed command line of one subcommand.
+struct Arguments {
+    std::map<std::string, std::string, std::less<>> values;  // --name VALUE or --name=VALUE
+    std::vector<std::string> flags;  // --name without a value, in order
+    std::vector<std::string> positional;
+    bool help = false;  // --help was given
+
+    bool has(std::string_view flag) const;
+    const std::string* value(std::string_view name) const;
+};
+
+// Parses args against the subcommand's options. Refuses, with a message that
+// names the argument: an unknown option, a value option without its value, a
+// flag given a value, any option given twice. "--" ends the options.
+std::optional<std::string> parseArguments(const std::vector<std::string>& args,
+                                          std::initializer_list<std::string_view> valueOptions,
+                                          std::initializer_list<std::string_view> flagOptions, Arguments& out);
+
+// An output stream over a file descriptor (standard output by default) that
+// makes every text printable and remembers why a write failed, so that a full
+// disk or a closed descriptor ends in a message and a non-zero exit status.
+class Output {
+public:
+    explicit Output(int fd = 1, std::string name = "standard output");
+    ~Output();
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    std::ostream& stream() { return stream_; }
+    template <typename T>
+    Output& operator<<(const T& value) {
+        stream_ << value;
+        return *this;
+    }
+
+    // Flushes. On a failure to write, prints "cannot write NAME: CAUSE" and
+    // returns kFailed; otherwise returns status.
+    int finish(int status);
+
+private:
+    class Buffer;
+    std::unique_ptr<Buffer> buffer_;
+    std::ostream stream_;
+    std::string name_;
+};
+
+}  // namespace quorvantis::cli
