@@ -95,7 +95,9 @@ TEST_P(EveryWindow, NamesEveryControlInWordsAndNeverByItsObjectName) {
         // go unnamed: a listener never stops on them.
         auto* label = qobject_cast<QLabel*>(widget);
         const bool blank = label && label->text().isEmpty() && label->pixmap().isNull();
-        if (r != QAccessible::Separator && r != QAccessible::Client && !blank) EXPECT_FALSE(name.trimmed().isEmpty());
+        if (r != QAccessible::Separator && r != QAccessible::Client && !blank) {
+            EXPECT_FALSE(name.trimmed().isEmpty());
+        }
     }
     EXPECT_GT(named, 2);
 }
@@ -116,7 +118,9 @@ void expectControls(QWidget* window, std::initializer_list<Expected> rows) {
         auto* control = window->findChild<QWidget*>(QLatin1String(row.objectName));
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(spokenName(control), QString::fromUtf8(row.name));
-        if (row.description) EXPECT_EQ(spokenDescription(control), QString::fromUtf8(row.description));
+        if (row.description) {
+            EXPECT_EQ(spokenDescription(control), QString::fromUtf8(row.description));
+        }
         EXPECT_EQ(role(control), row.role);
     }
 }
@@ -275,8 +279,9 @@ TEST(AboutAccessibility, LinksReadAsTheirAddressesAndOnlyCloseTakesTheFocus) {
         EXPECT_FALSE(accessible(link)->state().focusable);
     }
     for (QWidget* widget : about.findChildren<QWidget*>())
-        if (widget != about.cmdClose())
+        if (widget != about.cmdClose()) {
             EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << widget->objectName().toStdString();
+        }
 }
 
 TEST(ToolkitAccessibility, ALinkIsPressedThroughItsAction) {

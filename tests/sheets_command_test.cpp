@@ -171,7 +171,9 @@ TEST_F(SheetsCommandTest, ArgumentErrorsNameWhatIsWrong) {
         const std::string what = c.args.empty() ? "(none)" : c.args[0];
         EXPECT_EQ(r.status, c.status) << what << ": " << r.err;
         EXPECT_TRUE(contains(r.err, std::string("quorvantis-sheets: ") + c.err)) << what << ": " << r.err;
-        if (c.status == 2) EXPECT_TRUE(contains(r.err, "Try 'quorvantis-sheets --help'.")) << r.err;
+        if (c.status == 2) {
+            EXPECT_TRUE(contains(r.err, "Try 'quorvantis-sheets --help'.")) << r.err;
+        }
         EXPECT_EQ(r.out, "") << what;
     }
 }
@@ -287,9 +289,10 @@ TEST_F(SheetsCommandTest, OutputThatCannotBeWrittenFails) {
     for (const auto& args : commands) {
         const Result r = run(args, Limits{.stdoutPath = "/dev/full"});
         EXPECT_EQ(r.status, 1) << args[0] << ": " << r.err;
-        if (args[0] != "check-file")  // that one fails before it prints
+        if (args[0] != "check-file") {  // that one fails before it prints
             EXPECT_TRUE(contains(r.err, "cannot write standard output: No space left on device"))
                 << args[0] << ": " << r.err;
+        }
     }
 }
 
@@ -350,13 +353,13 @@ TEST_F(SheetsCommandTest, AFailedOrInterruptedWriteLeavesTheOldTree) {
     ASSERT_LT(before.at("SNES/RTF/N/Nosferatu.rtf").size(), 4096u);
 
     const std::vector<std::string> args{"write", "--data", (dir_ / "new").string(), "--out", (dir_ / "tree").string()};
-    const Result full = run(args, Limits{.fileSize = 4096});
+    const Result full = run(args, Limits{.stdoutPath = {}, .fileSize = 4096});
     EXPECT_EQ(full.status, 1);
     EXPECT_TRUE(contains(full.err, "cannot write ")) << full.err;
     EXPECT_TRUE(contains(full.err, "Nosferatu.rtf: File too large")) << full.err;
     EXPECT_TRUE(tree(dir_ / "tree") == before);  // no temporary file left either
 
-    const Result killed = run(args, Limits{.fileSize = 4096, .ignoreFileSizeSignal = false});
+    const Result killed = run(args, Limits{.stdoutPath = {}, .fileSize = 4096, .ignoreFileSizeSignal = false});
     EXPECT_EQ(killed.signal, SIGXFSZ);
     auto after = tree(dir_ / "tree");
     std::erase_if(after, [](const auto& file) { return file.first.ends_with(".tmp"); });  // left by the dead process
