@@ -93,7 +93,7 @@ TEST_F(CodeCommands, OutputMessagesAndExitStatus) {
         {{"decode"}, 2, "", "a code or --all expected"},
         {{"decode", "--every"}, 2, "", "unknown option --every"},
         {{"decode", "--all", "SXIOPO"}, 2, "", "--all takes no codes"},
-        {{"decode", "--help"}, 2, "", "usage: quorvantis-sheets decode CODE..."},
+        {{"export", "--help"}, 0, "", ""},  // the usage, on standard output
         {{"encode", "--nes", "91D9", "AD"}, 0, "SXIOPO\n", ""},
         {{"encode", "--nes", "$9123", "0xbd", "de"}, 0, "SLXPLOVS\n", ""},
         {{"encode", "--snes", "00E2D3", "00"}, 0, "DD32-6DAD\n", ""},
@@ -124,7 +124,9 @@ TEST_F(CodeCommands, OutputMessagesAndExitStatus) {
         SCOPED_TRACE(joined(c.args));
         const Outcome r = run(c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
-        if (c.args[0] == "export" && c.status == 0)
+        if (c.args.back() == "--help")
+            EXPECT_TRUE(r.out.starts_with("usage: quorvantis-sheets decode CODE...")) << r.out;
+        else if (c.args[0] == "export" && c.status == 0)
             EXPECT_TRUE(r.out.starts_with(c.out)) << r.out;
         else
             EXPECT_EQ(r.out, c.out);

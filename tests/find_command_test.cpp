@@ -115,6 +115,10 @@ TEST(FindCommand, ExitCodes) {
             EXPECT_TRUE(r.out.empty()) << testing::PrintToString(c.args);
         }
     }
+    const Outcome help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: quorvantis-sheets find WORD...")) << help.out;
+    EXPECT_EQ(help.err, "");
 }
 
 }  // namespace

@@ -236,8 +236,8 @@ int runCodeCommand(std::string_view command, const std::vector<std::string>& arg
                    std::ostream& err) {
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
-            err << kCodeUsage;
-            return 2;
+            out << kCodeUsage;
+            return 0;
         }
     }
     if (command == "decode") return decodeCommand(args, out, err);

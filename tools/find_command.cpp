@@ -18,11 +18,20 @@ std::string field(std::string_view text) {
 
 }  // namespace
 
+constexpr const char* kFindUsage =
+    "usage: quorvantis-sheets find WORD...\n"
+    "  prints the games whose title holds every word, then the codes whose game,\n"
+    "  codes and description hold every word between them\n";
+
 int runFindCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
     std::string query;
     for (const std::string& word : words) {
         // Words may begin with one hyphen ("-OR-"); two begin an option, and
-        // the command has none.
+        // the command has only --help.
+        if (word == "--help") {
+            out << kFindUsage;
+            return 0;
+        }
         if (word.starts_with("--")) {
             err << "quorvantis-sheets find: unknown option " << word << '\n';
             err << "usage: quorvantis-sheets find WORD...\n";
@@ -33,9 +42,7 @@ int runFindCommand(const std::vector<std::string>& words, std::ostream& out, std
     }
     const sheets::Query parsed = sheets::parseQuery(query);
     if (parsed.empty()) {
-        err << "usage: quorvantis-sheets find WORD...\n"
-               "  prints the games whose title holds every word, then the codes whose game,\n"
-               "  codes and description hold every word between them\n";
+        err << kFindUsage;
         return 2;
     }
     const sheets::SearchResults results = sheets::SearchIndex::compiled().search(parsed);
