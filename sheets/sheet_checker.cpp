@@ -4,6 +4,8 @@
 #include <array>
 #include <span>
 
+#include "sheets/text.h"
+
 namespace quorvantis::sheets {
 
 using rtf::Alignment;
@@ -19,8 +21,6 @@ namespace {
 constexpr std::string_view kBulletTab = "\xE2\x80\xA2\t";  // U+2022 and a tab
 constexpr std::string_view kNesLetters = "AEGIKLNOPSTUVXYZ";
 
-bool isBlankText(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
-
 bool isDigits(std::string_view s) {
     return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -31,16 +31,6 @@ std::string inQuotes(std::string_view s) {
     q += s.substr(0, kMax);
     q += s.size() <= kMax ? "\"" : "...\"";
     return q;
-}
-
-std::vector<std::string_view> split(std::string_view s, std::string_view separator) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const std::size_t at = s.find(separator);
-        parts.push_back(s.substr(0, at));
-        if (at == std::string_view::npos) return parts;
-        s.remove_prefix(at + separator.size());
-    }
 }
 
 // Whether every run that shows text has the property.

@@ -6,6 +6,7 @@
 #include "rtf/reader.h"
 #include "sheets/sheet_checker.h"
 #include "sheets/sheet_model.h"
+#include "sheets/text.h"
 
 namespace quorvantis::sheets {
 
@@ -14,18 +15,6 @@ namespace {
 constexpr std::string_view kBulletTab = "\xE2\x80\xA2\t";  // U+2022 and a tab, as the reader gives the bullet
 constexpr std::size_t kHeadParagraphs = 7;  // title to the blank after "Game Genie Codes:"
 constexpr std::size_t kInfoParagraph = 3;
-
-bool isBlank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
-
-std::vector<std::string_view> split(std::string_view s, std::string_view separator) {
-    std::vector<std::string_view> parts;
-    for (;;) {
-        const std::size_t at = s.find(separator);
-        parts.push_back(s.substr(0, at));
-        if (at == std::string_view::npos) return parts;
-        s.remove_prefix(at + separator.size());
-    }
-}
 
 // A paragraph that begins with a number (after any spaces) is an entry line.
 bool looksLikeEntry(std::string_view text) {
@@ -111,7 +100,7 @@ ReadSheet readSheet(std::string_view rtf, Platform platform, std::string_view ke
     std::vector<SheetItem>& items = result.data.items;
     for (std::size_t i = kHeadParagraphs; i < texts.size(); ++i) {
         const std::string& text = texts[i];
-        if (isBlank(text)) continue;  // the blank paragraphs between items
+        if (isBlankText(text)) continue;  // the blank paragraphs between items
         if (text.starts_with(kBulletTab)) {
             items.emplace_back(Note{text.substr(kBulletTab.size())});
         } else if (looksLikeEntry(text)) {
@@ -120,7 +109,7 @@ ReadSheet readSheet(std::string_view rtf, Platform platform, std::string_view ke
             // The description is the next paragraph, whatever it begins with
             // ("10 Power Points"); a blank one means there is none, which the
             // checker reports.
-            if (i + 1 < texts.size() && !isBlank(texts[i + 1])) entry.description = texts[++i];
+            if (i + 1 < texts.size() && !isBlankText(texts[i + 1])) entry.description = texts[++i];
             items.emplace_back(std::move(entry));
         } else {
             // A group heading; a line of other text is kept the same way and
