@@ -68,8 +68,8 @@ TEST(Window, FlagsCarryOnlyTheRequestedTitleButtons) {
     }
 }
 
-tk::WindowSpec windowSpec(int width, int height, tk::Frame frame) {
-    tk::WindowSpec s;
+tk::WindowLayout windowLayout(int width, int height, tk::Frame frame) {
+    tk::WindowLayout s;
     s.caption = QStringLiteral("Test window");
     s.clientWidth = width;
     s.clientHeight = height;
@@ -79,7 +79,7 @@ tk::WindowSpec windowSpec(int width, int height, tk::Frame frame) {
 
 TEST(Window, FixedFrameFixesTheClientSize) {
     QWidget window;
-    QWidget* client = tk::setUpWindow(window, windowSpec(4695, 3300, tk::Frame::FixedSingle));
+    QWidget* client = tk::setUpWindow(window, windowLayout(4695, 3300, tk::Frame::FixedSingle));
     EXPECT_EQ(client, &window);
     EXPECT_EQ(window.windowTitle(), "Test window");
     EXPECT_EQ(window.minimumSize(), QSize(313, 220));
@@ -93,7 +93,7 @@ TEST(Window, MenuBarSitsAboveAFixedClientArea) {
     QWidget window;
     QMenuBar* bar = tk::makeMenuBar(&window);
     tk::addMenu(bar, QStringLiteral("mnuFile"), QStringLiteral("File"));
-    QWidget* client = tk::setUpWindow(window, windowSpec(10815, 7680, tk::Frame::FixedSingle), bar);
+    QWidget* client = tk::setUpWindow(window, windowLayout(10815, 7680, tk::Frame::FixedSingle), bar);
     ASSERT_NE(client, &window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -106,7 +106,7 @@ TEST(Window, MenuBarSitsAboveAFixedClientArea) {
 
 TEST(Window, SizableFrameStartsAtTheClientSizeAndResizes) {
     QWidget window;
-    tk::WindowSpec s = windowSpec(9540, 4905, tk::Frame::Sizable);
+    tk::WindowLayout s = windowLayout(9540, 4905, tk::Frame::Sizable);
     s.background = Qt::black;
     tk::setUpWindow(window, s);
     EXPECT_EQ(window.size(), QSize(636, 327));
@@ -144,7 +144,7 @@ TEST(Window, ShowModalReturnsWhenTheWindowHasClosedAndBlocksOthers) {
 
 TEST(Window, ShowModelessReturnsAtOnceAndReusesAnOpenWindow) {
     QPointer<QWidget> window = new QWidget;
-    tk::setUpWindow(*window, windowSpec(1500, 1500, tk::Frame::FixedSingle));
+    tk::setUpWindow(*window, windowLayout(1500, 1500, tk::Frame::FixedSingle));
     tk::setOuterTopLeft(*window, QPoint(40, 30));
     tk::showModeless(window);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -163,7 +163,7 @@ TEST(Window, ShowModelessReturnsAtOnceAndReusesAnOpenWindow) {
 
 TEST(Window, OuterPositionFollowsAMove) {
     QWidget window;
-    tk::setUpWindow(window, windowSpec(1500, 1500, tk::Frame::FixedSingle));
+    tk::setUpWindow(window, windowLayout(1500, 1500, tk::Frame::FixedSingle));
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     tk::setOuterTopLeft(window, QPoint(123, 77));
@@ -175,7 +175,7 @@ TEST(Window, OuterPositionFollowsAMove) {
 class CountingWindow : public tk::Window {
 public:
     explicit CountingWindow(const Options& options)
-        : tk::Window(QStringLiteral("frmCounting"), windowSpec(3000, 1500, tk::Frame::FixedSingle), options) {
+        : tk::Window(QStringLiteral("frmCounting"), windowLayout(3000, 1500, tk::Frame::FixedSingle), options) {
         for (int i = 0; i < 2; ++i) {
             buttons[i] = tk::makeButton(clientArea(), QStringLiteral("cmd%1").arg(i), QRect(10 + 60 * i, 10, 50, 25),
                                         QStringLiteral("Press"), tk::windowFont());

@@ -185,13 +185,13 @@ FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(m
     setAccessibleDescription(QStringLiteral("Finds games and Game Genie codes of both consoles"));
     if (!mainWindow) setAttribute(Qt::WA_DeleteOnClose);
 
-    toolkit::WindowSpec spec;
-    spec.caption = QStringLiteral("Find - Quorvantis");
-    spec.clientWidth = 8400;  // 560 pixels
-    spec.clientHeight = 6600;  // 440 pixels
-    spec.frame = toolkit::Frame::Sizable;
-    spec.minimizeButton = true;
-    toolkit::setUpWindow(*this, spec);
+    toolkit::WindowLayout layout;
+    layout.caption = QStringLiteral("Find - Quorvantis");
+    layout.clientWidth = 8400;  // 560 pixels
+    layout.clientHeight = 6600;  // 440 pixels
+    layout.frame = toolkit::Frame::Sizable;
+    layout.minimizeButton = true;
+    toolkit::setUpWindow(*this, layout);
 
     auto* queryLabel = new QLabel(QStringLiteral("Find:"), this);
     queryLabel->setObjectName(QStringLiteral("lblQuery"));

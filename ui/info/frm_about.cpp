@@ -22,7 +22,7 @@ using toolkit::twipsRect;
 
 enum class Style { Body, BodyWraps, Heading, Link };
 
-struct LabelSpec {
+struct LabelLayout {
     const char* name;
     int left, top, width, height;  // twips; single-line labels size themselves to their text
     Style style;
@@ -37,7 +37,7 @@ constexpr int kClientHeight = 4905;
 // addresses are too long for their cells and wrap onto a second line; the
 // texts under them (Label15, Label13) start a few pixels lower than they
 // otherwise would, so that nothing touches that second line.
-constexpr LabelSpec kLabels[] = {
+constexpr LabelLayout kLabels[] = {
     {"Label2", 5520, 120, 1170, 195, Style::Heading, credits::kHomeName},
     {"Label6", 5760, 360, 660, 195, Style::Body, "The Host"},
     {"Label10", 4920, 960, 2145, 675, Style::BodyWraps, credits::kHomeDescription},
@@ -64,12 +64,12 @@ constexpr LabelSpec kLabels[] = {
     {"Label1", 1080, 3960, 2970, 195, Style::Link, credits::kMakerAddress, 4800},
 };
 
-struct LineSpec {
+struct LineLayout {
     const char* name;
     int x1, y1, x2, y2;
 };
 
-constexpr LineSpec kLines[] = {
+constexpr LineLayout kLines[] = {
     {"Line3", 4800, 3720, 4800, 0},    {"Line1", 4800, 3720, 9600, 3720}, {"Line2", 4800, 3720, 3600, 4920},
     {"Line4", 4800, 1680, 9600, 1680}, {"Line5", 7320, 0, 7320, 3720},    {"Line6", 7920, 2520, 8760, 2520},
 };
@@ -120,27 +120,27 @@ toolkit::LabelStyle labelStyle(Style style) {
     return result;
 }
 
-toolkit::WindowSpec aboutWindowSpec() {
-    toolkit::WindowSpec windowSpec;
-    windowSpec.caption = QStringLiteral("About Quorvantis");
-    windowSpec.clientWidth = kClientWidth;
-    windowSpec.clientHeight = kClientHeight;
-    windowSpec.frame = toolkit::Frame::Sizable;
-    windowSpec.minimizeButton = true;
-    windowSpec.background = Qt::black;
-    return windowSpec;
+toolkit::WindowLayout aboutWindowLayout() {
+    toolkit::WindowLayout windowLayout;
+    windowLayout.caption = QStringLiteral("About Quorvantis");
+    windowLayout.clientWidth = kClientWidth;
+    windowLayout.clientHeight = kClientHeight;
+    windowLayout.frame = toolkit::Frame::Sizable;
+    windowLayout.minimizeButton = true;
+    windowLayout.background = Qt::black;
+    return windowLayout;
 }
 
 }  // namespace
 
-frmAbout::frmAbout(QWidget* parent) : toolkit::Window(QStringLiteral("frmAbout"), aboutWindowSpec(), parent) {
+frmAbout::frmAbout(QWidget* parent) : toolkit::Window(QStringLiteral("frmAbout"), aboutWindowLayout(), parent) {
     QWidget* client = clientArea();
 
     toolkit::makePicture(client, QStringLiteral("Image1"), twipsRect(0, 0, 4815, 3690), {}, toolkit::logoPicture());
-    for (const LineSpec& line : kLines)
+    for (const LineLayout& line : kLines)
         new toolkit::Line(client, QLatin1String(line.name), {line.x1, line.y1}, {line.x2, line.y2}, kMaroon);
 
-    for (const LabelSpec& row : kLabels) {
+    for (const LabelLayout& row : kLabels) {
         const QString text = QString::fromUtf8(row.text);
         const QRect box = twipsRect(row.left, row.top, row.width, row.height);
         toolkit::Label* label = toolkit::makeLabel(client, QLatin1String(row.name), box, text, labelStyle(row.style));
@@ -175,7 +175,7 @@ void frmAbout::describeControls(QWidget* client) {
     for (const Described& row : kDescribed)
         client->findChild<QLabel*>(QLatin1String(row.name))->setAccessibleDescription(QLatin1String(row.description));
     // A link reads as its address and opens it when pressed.
-    for (const LabelSpec& row : kLabels) {
+    for (const LabelLayout& row : kLabels) {
         if (row.style != Style::Link) continue;
         auto* link = client->findChild<QLabel*>(QLatin1String(row.name));
         toolkit::setAccessibleRole(link, AccessibleRole::Link);

@@ -57,20 +57,20 @@ QString snesSpecsText() {
 
 namespace {
 
-toolkit::WindowSpec specsWindowSpec(const char* caption, int clientWidth, int clientHeight) {
-    toolkit::WindowSpec windowSpec;
-    windowSpec.caption = QLatin1String(caption);
-    windowSpec.clientWidth = clientWidth;
-    windowSpec.clientHeight = clientHeight;
-    windowSpec.frame = toolkit::Frame::FixedSingle;
-    return windowSpec;
+toolkit::WindowLayout specsWindowLayout(const char* caption, int clientWidth, int clientHeight) {
+    toolkit::WindowLayout windowLayout;
+    windowLayout.caption = QLatin1String(caption);
+    windowLayout.clientWidth = clientWidth;
+    windowLayout.clientHeight = clientHeight;
+    windowLayout.frame = toolkit::Frame::FixedSingle;
+    return windowLayout;
 }
 
 }  // namespace
 
 SpecsWindow::SpecsWindow(const Layout& layout, const QString& text, QWidget* parent)
     : toolkit::Window(QLatin1String(layout.name),
-                      specsWindowSpec(layout.caption, layout.clientWidth, layout.clientHeight), parent) {
+                      specsWindowLayout(layout.caption, layout.clientWidth, layout.clientHeight), parent) {
     using toolkit::twipsRect;
     QWidget* client = clientArea();
 

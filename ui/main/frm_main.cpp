@@ -63,14 +63,14 @@ constexpr const char* kFocusOrder[] = {
 
 namespace {
 
-toolkit::WindowSpec mainWindowSpec() {
-    toolkit::WindowSpec windowSpec;
-    windowSpec.caption = QStringLiteral("Quorvantis");
-    windowSpec.clientWidth = 10815;
-    windowSpec.clientHeight = 7680;
-    windowSpec.frame = toolkit::Frame::FixedSingle;
-    windowSpec.minimizeButton = true;
-    return windowSpec;
+toolkit::WindowLayout mainWindowLayout() {
+    toolkit::WindowLayout windowLayout;
+    windowLayout.caption = QStringLiteral("Quorvantis");
+    windowLayout.clientWidth = 10815;
+    windowLayout.clientHeight = 7680;
+    windowLayout.frame = toolkit::Frame::FixedSingle;
+    windowLayout.minimizeButton = true;
+    return windowLayout;
 }
 
 // The main window has a menu bar. It handles no event of its own: the window
@@ -82,7 +82,7 @@ constexpr toolkit::Window::Options kMainWindowOptions{
 }  // namespace
 
 frmMain::frmMain(QWidget* parent)
-    : toolkit::Window(QStringLiteral("frmMain"), mainWindowSpec(), kMainWindowOptions, parent) {
+    : toolkit::Window(QStringLiteral("frmMain"), mainWindowLayout(), kMainWindowOptions, parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     client_ = clientArea();
     QMenuBar* bar = menuBar();

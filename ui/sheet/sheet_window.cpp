@@ -72,18 +72,18 @@ QAction* makeAction(QWidget* window, const QString& name, const QString& text, c
     return action;
 }
 
-toolkit::WindowSpec sheetWindowSpec(const CatalogueEntry& entry) {
-    toolkit::WindowSpec windowSpec;
-    windowSpec.caption = QString::fromStdString(entry.caption());
-    windowSpec.clientWidth = kClientWidth;
-    windowSpec.clientHeight = kClientHeight;
-    return windowSpec;
+toolkit::WindowLayout sheetWindowLayout(const CatalogueEntry& entry) {
+    toolkit::WindowLayout windowLayout;
+    windowLayout.caption = QString::fromStdString(entry.caption());
+    windowLayout.clientWidth = kClientWidth;
+    windowLayout.clientHeight = kClientHeight;
+    return windowLayout;
 }
 
 }  // namespace
 
 SheetWindow::SheetWindow(const CatalogueEntry& entry)
-    : toolkit::Window(QStringLiteral("SheetWindow"), sheetWindowSpec(entry)),
+    : toolkit::Window(QStringLiteral("SheetWindow"), sheetWindowLayout(entry)),
       key_(entry.key),
       platform_(entry.platform),
       title_(fromStd(entry.windowTitle)) {

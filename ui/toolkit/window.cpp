@@ -25,12 +25,12 @@ Qt::WindowFlags windowFlags(bool minimizeButton, bool maximizeButton) {
     return flags;
 }
 
-QWidget* setUpWindow(QWidget& window, const WindowSpec& windowSpec, QMenuBar* menuBar) {
-    window.setWindowFlags(windowFlags(windowSpec.minimizeButton, windowSpec.maximizeButton));
-    window.setWindowTitle(windowSpec.caption);
+QWidget* setUpWindow(QWidget& window, const WindowLayout& windowLayout, QMenuBar* menuBar) {
+    window.setWindowFlags(windowFlags(windowLayout.minimizeButton, windowLayout.maximizeButton));
+    window.setWindowTitle(windowLayout.caption);
     setAccessibleRole(&window, AccessibleRole::Window);
-    const QSize clientSize = twipsSize(windowSpec.clientWidth, windowSpec.clientHeight);
-    const bool fixed = windowSpec.frame == Frame::FixedSingle;
+    const QSize clientSize = twipsSize(windowLayout.clientWidth, windowLayout.clientHeight);
+    const bool fixed = windowLayout.frame == Frame::FixedSingle;
 
     QWidget* client = &window;
     if (menuBar) {
@@ -54,21 +54,21 @@ QWidget* setUpWindow(QWidget& window, const WindowSpec& windowSpec, QMenuBar* me
         window.resize(clientSize);
     }
 
-    if (windowSpec.background.isValid()) {
+    if (windowLayout.background.isValid()) {
         QPalette palette = client->palette();
-        palette.setColor(QPalette::Window, windowSpec.background);
+        palette.setColor(QPalette::Window, windowLayout.background);
         client->setPalette(palette);
         client->setAutoFillBackground(true);
     }
     return client;
 }
 
-Window::Window(const QString& name, const WindowSpec& windowSpec, const Options& options, QWidget* parent)
+Window::Window(const QString& name, const WindowLayout& windowLayout, const Options& options, QWidget* parent)
     : QWidget(parent),
       options_(options) {
     nameControl(this, name);
     if (options.menuBar) menuBar_ = makeMenuBar(this);
-    client_ = setUpWindow(*this, windowSpec, menuBar_);
+    client_ = setUpWindow(*this, windowLayout, menuBar_);
     setWindowIcon(programIcon());
     setFont(windowFont());
 }

@@ -16,7 +16,7 @@ enum class Frame {
     Sizable,  // the user can move and resize it
 };
 
-struct WindowSpec {
+struct WindowLayout {
     QString caption;
     int clientWidth = 0;  // twips
     int clientHeight = 0;  // twips
@@ -34,10 +34,10 @@ Qt::WindowFlags windowFlags(bool minimizeButton, bool maximizeButton);
 // the widget that holds the controls. Without a menu bar the window itself is
 // the client area. A menu bar sits above the client area and is not part of
 // it: the window then gets a child client area of the declared size.
-QWidget* setUpWindow(QWidget& window, const WindowSpec& windowSpec, QMenuBar* menuBar = nullptr);
+QWidget* setUpWindow(QWidget& window, const WindowLayout& windowLayout, QMenuBar* menuBar = nullptr);
 
 // The base of the program's fixed windows. It names the window (object name
-// and accessible name), lays it out from its WindowSpec with an optional menu
+// and accessible name), lays it out from its WindowLayout with an optional menu
 // bar, gives it the program icon and the font of controls that set none, and
 // keeps two behaviours in one place: a window that is shown takes the input
 // (it becomes the active window), and Enter or the keypad's Enter presses the
@@ -58,9 +58,9 @@ public:
     QMenuBar* menuBar() const { return menuBar_; }
 
 protected:
-    Window(const QString& name, const WindowSpec& windowSpec, const Options& options, QWidget* parent = nullptr);
-    Window(const QString& name, const WindowSpec& windowSpec, QWidget* parent = nullptr)
-        : Window(name, windowSpec, Options{}, parent) {}
+    Window(const QString& name, const WindowLayout& windowLayout, const Options& options, QWidget* parent = nullptr);
+    Window(const QString& name, const WindowLayout& windowLayout, QWidget* parent = nullptr)
+        : Window(name, windowLayout, Options{}, parent) {}
 
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
