@@ -28,6 +28,7 @@
 #include "ui/info/specs_windows.h"
 #include "ui/main/frm_main.h"
 #include "ui/toolkit/controls.h"
+#include "window_test.h"
 
 namespace {
 
@@ -285,25 +286,9 @@ const LineCase kLines[] = {
     {"Line4", 4800, 1680, 9600, 1680}, {"Line5", 7320, 0, 7320, 3720},    {"Line6", 7920, 2520, 8760, 2520},
 };
 
-class AboutWindowTest : public ::testing::Test {
+class AboutWindowTest : public quorvantis::test::WindowTest<frmAbout> {
 protected:
-    void SetUp() override {
-        window_ = new frmAbout;
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
-    }
-    void TearDown() override { delete window_.data(); }
-
-    template <typename T = QWidget>
-    T* control(const char* name) const {
-        auto* found = window_->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     QColor pixel(QPoint at) const { return window_->grab().toImage().pixelColor(at); }
-
-    QPointer<frmAbout> window_;
 };
 
 TEST_F(AboutWindowTest, SizableBlackWindowWithoutMaximize) {
