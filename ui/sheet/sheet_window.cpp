@@ -43,19 +43,6 @@ constexpr int kClientWidth = 10815;
 constexpr int kClientHeight = 7965;
 constexpr int kViewHeight = 7335;
 
-// Calls back when the widget it watches is shown.
-class ShowWatcher : public QObject {
-public:
-    ShowWatcher(QObject* parent, std::function<void()> onShow) : QObject(parent), onShow_(std::move(onShow)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) onShow_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> onShow_;
-};
-
 std::function<void(QWidget*)>& findCommand() {
     static std::function<void(QWidget*)> command;
     return command;
@@ -144,13 +131,6 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     setTabOrder(cmdClose_, rtb_);
     setTabOrder(rtb_, cmdPrint_);
     cmdPrint_->setFocus();
-
-    // A paragraph asked for before the window showed is scrolled to when the
-    // view shows: it has its final size then, so the document is laid out as
-    // it will be seen.
-    rtb_->installEventFilter(new ShowWatcher(this, [this] {
-        if (pendingParagraph_ >= 0) scrollToParagraph(std::exchange(pendingParagraph_, -1));
-    }));
 
     auto* find = new QAction(QStringLiteral("Find..."), this);
     find->setShortcut(QKeySequence::Find);
@@ -312,6 +292,11 @@ toolkit::PrintJob* SheetWindow::print() {
 }
 
 bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A paragraph asked for before the window showed is scrolled to when the
+    // view shows: it has its final size then, so the document is laid out as
+    // it will be seen.
+    if (watched == rtb_ && event->type() == QEvent::Show && pendingParagraph_ >= 0)
+        scrollToParagraph(std::exchange(pendingParagraph_, -1));
     if (watched == rtb_->viewport() && event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         if (const auto spot = spotAt(help->pos()))
