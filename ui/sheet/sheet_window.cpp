@@ -111,7 +111,7 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     connect(rtb_, &QTextEdit::copyAvailable, copy_, &QAction::setEnabled);
     connect(copy_, &QAction::triggered, rtb_, &QTextEdit::copy);
     connect(copyCode_, &QAction::triggered, this, [this] {
-        const QString codes = menuOpen_ ? menuCodes_ : codesUnderCursor();
+        const QString codes = menuCodes_ ? *menuCodes_ : codesUnderCursor();
         if (!codes.isEmpty()) QApplication::clipboard()->setText(codes);
     });
     connect(copyAllCodes_, &QAction::triggered, this, [this] {
@@ -225,14 +225,12 @@ void SheetWindow::showContextMenu(const QPoint& viewPoint, const QString& codesT
     menu.addAction(exportCheats_);
     menu.addAction(saveAsPdf_);
     menuCodes_ = codesThere;
-    menuOpen_ = true;
     const bool hasCodes = !codes().entries().empty();
     copyCode_->setEnabled(!codesThere.isEmpty());
     copyAllCodes_->setEnabled(hasCodes);
     exportCheats_->setEnabled(hasCodes);
     menu.exec(rtb_->mapToGlobal(viewPoint));
-    menuOpen_ = false;
-    menuCodes_.clear();
+    menuCodes_.reset();
     for (QAction* action : {copyCode_, copyAllCodes_, exportCheats_}) action->setEnabled(true);
 }
 

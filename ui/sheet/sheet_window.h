@@ -99,8 +99,7 @@ private:
     QString title_;
     mutable sheets::SheetData sheet_;  // read on first use
     mutable std::unique_ptr<SheetCodes> codes_;  // built on first use
-    QString menuCodes_;  // Copy Code's, while the menu is open
-    bool menuOpen_ = false;
+    std::optional<QString> menuCodes_;  // Copy Code's, while the menu is open
     QAction* copy_ = nullptr;
     QAction* copyCode_ = nullptr;
     QAction* copyAllCodes_ = nullptr;
