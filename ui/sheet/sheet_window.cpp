@@ -87,9 +87,7 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
                                     QStringLiteral("Close"), font);
     cmdPrint_ = toolkit::makeButton(this, QStringLiteral("cmdPrint"), twipsRect(4800, 7440, 1215, 495),
                                     QStringLiteral("Print"), font);
-    toolkit::describeControl(rtb_,
-                             QStringLiteral("Code sheet: %1")
-                                 .arg(QString::fromUtf8(entry.windowTitle.data(), qsizetype(entry.windowTitle.size()))),
+    toolkit::describeControl(rtb_, QStringLiteral("Code sheet: %1").arg(title_),
                              QStringLiteral("The game's information and its Game Genie codes"));
     toolkit::describeControl(
         cmdPrint_, QStringLiteral("Print"),
@@ -234,6 +232,11 @@ void SheetWindow::showContextMenu(const QPoint& viewPoint, const QString& codesT
     for (QAction* action : {copyCode_, copyAllCodes_, exportCheats_}) action->setEnabled(true);
 }
 
+std::optional<toolkit::SaveChoice> SheetWindow::askSaveFile(const QString& caption,
+                                                            const std::vector<toolkit::FileType>& types) {
+    return toolkit::askSaveFile(this, caption, toolkit::fileNameFor(title_, QString::fromStdString(key_)), types);
+}
+
 std::optional<QString> SheetWindow::failed(const QString& message) {
     QMessageBox::warning(this, windowTitle(), message);
     return message;
@@ -249,8 +252,7 @@ std::optional<QString> SheetWindow::exportCheats() {
     std::vector<toolkit::FileType> types;
     for (sheets::CheatFormat format : formats)
         types.push_back({fromStd(sheets::formatLabel(format)), fromStd(sheets::fileExtension(format))});
-    const auto choice = toolkit::askSaveFile(this, QStringLiteral("Export Cheats"),
-                                             toolkit::fileNameFor(title_, QString::fromStdString(key_)), types);
+    const auto choice = askSaveFile(QStringLiteral("Export Cheats"), types);
     if (!choice) return std::nullopt;
 
     const sheets::CheatExport exported = sheets::exportCheats(sheet_, platform_, formats.at(choice->type));
@@ -270,9 +272,8 @@ std::optional<QString> SheetWindow::exportCheats() {
 }
 
 std::optional<QString> SheetWindow::saveAsPdf() {
-    const auto choice = toolkit::askSaveFile(this, QStringLiteral("Save as PDF"),
-                                             toolkit::fileNameFor(title_, QString::fromStdString(key_)),
-                                             {{QStringLiteral("PDF document"), QStringLiteral("pdf")}});
+    const auto choice =
+        askSaveFile(QStringLiteral("Save as PDF"), {{QStringLiteral("PDF document"), QStringLiteral("pdf")}});
     if (!choice) return std::nullopt;
     if (std::optional<QString> cause = toolkit::saveViewAsPdf(*rtb_, choice->path, windowTitle()))
         return failedToSave(choice->path, *cause);

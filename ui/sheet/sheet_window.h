@@ -16,9 +16,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "ui/sheet/sheet_codes.h"
+#include "ui/toolkit/save_dialog.h"
 #include "ui/toolkit/window.h"
 
 class QAction;
@@ -88,6 +90,8 @@ private:
     QString codesUnderPointer(const QPoint& point) const;
     QString codesUnderCursor() const;
     void showContextMenu(const QPoint& viewPoint, const QString& codesThere);
+    // Asks for the file to save into, the sheet's title as its name.
+    std::optional<toolkit::SaveChoice> askSaveFile(const QString& caption, const std::vector<toolkit::FileType>& types);
     std::optional<QString> failed(const QString& message);
     std::optional<QString> failedToSave(const QString& path, const QString& cause);
 
