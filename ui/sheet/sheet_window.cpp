@@ -167,9 +167,10 @@ SheetWindow::~SheetWindow() = default;
 const SheetCodes& SheetWindow::codes() const {
     if (!codes_) {
         // Only this sheet is read, not the whole catalogue.
+        sheets::SheetData sheet;
         if (const CatalogueEntry* entry = Catalogue::instance().entryByKey(key_))
-            sheet_ = sheets::readSheet(entry->document, entry->platform, entry->key).data;
-        codes_ = std::make_unique<SheetCodes>(sheet_, platform_, *rtb_->document());
+            sheet = sheets::readSheet(entry->document, entry->platform, entry->key).data;
+        codes_ = std::make_unique<SheetCodes>(std::move(sheet), platform_, *rtb_->document());
     }
     return *codes_;
 }
@@ -255,7 +256,7 @@ std::optional<QString> SheetWindow::exportCheats() {
     const auto choice = askSaveFile(QStringLiteral("Export Cheats"), types);
     if (!choice) return std::nullopt;
 
-    const sheets::CheatExport exported = sheets::exportCheats(sheet_, platform_, formats.at(choice->type));
+    const sheets::CheatExport exported = sheets::exportCheats(codes().sheet(), platform_, formats.at(choice->type));
     if (!exported.error.empty())
         return failed(QStringLiteral("Could not export the cheats: %1").arg(fromStd(exported.error)));
     const std::filesystem::path path(QFile::encodeName(choice->path).toStdString());

@@ -101,8 +101,7 @@ private:
     int pendingParagraph_ = -1;  // to scroll to when the view shows
     Platform platform_ = Platform::NES;
     QString title_;
-    mutable sheets::SheetData sheet_;  // read on first use
-    mutable std::unique_ptr<SheetCodes> codes_;  // built on first use
+    mutable std::unique_ptr<SheetCodes> codes_;  // the sheet read and laid over the view on first use
     std::optional<QString> menuCodes_;  // Copy Code's, while the menu is open
     QAction* copy_ = nullptr;
     QAction* copyCode_ = nullptr;
