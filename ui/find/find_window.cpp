@@ -181,8 +181,8 @@ QPointer<FindWindow>& instance() {
 
 FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("frmFind"));
-    setAccessibleName(QStringLiteral("Find"));
-    setAccessibleDescription(QStringLiteral("Finds games and Game Genie codes of both consoles"));
+    toolkit::describeControl(this, QStringLiteral("Find"),
+                             QStringLiteral("Finds games and Game Genie codes of both consoles"));
     if (!mainWindow) setAttribute(Qt::WA_DeleteOnClose);
 
     toolkit::WindowLayout layout;
@@ -201,8 +201,8 @@ FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(m
     query_->setClearButtonEnabled(true);
     for (auto* clear : query_->findChildren<QToolButton*>())
         toolkit::describeControl(clear, QStringLiteral("Clear"), QStringLiteral("Clear the words to find"));
-    query_->setAccessibleName(QStringLiteral("Find games and codes"));
-    query_->setAccessibleDescription(
+    toolkit::describeControl(
+        query_, QStringLiteral("Find games and codes"),
         QStringLiteral("Words to look for in game titles, codes and code descriptions. The results follow as you "
                        "type; Down moves into them."));
     queryLabel->setBuddy(query_);
@@ -212,9 +212,8 @@ FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(m
     console_ = new QComboBox(this);
     console_->setObjectName(QStringLiteral("cboConsole"));
     console_->addItems({QStringLiteral("Both"), QStringLiteral("NES"), QStringLiteral("SNES")});
-    console_->setAccessibleName(QStringLiteral("Console"));
-    console_->setAccessibleDescription(
-        QStringLiteral("Show the results of both consoles, of the NES only or of the SNES only"));
+    toolkit::describeControl(console_, QStringLiteral("Console"),
+                             QStringLiteral("Show the results of both consoles, of the NES only or of the SNES only"));
     consoleLabel->setBuddy(console_);
 
     count_ = new QLabel(this);
@@ -224,8 +223,8 @@ FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(m
 
     results_ = new QListView(this);
     results_->setObjectName(QStringLiteral("lstResults"));
-    results_->setAccessibleName(QStringLiteral("Results"));
-    results_->setAccessibleDescription(
+    toolkit::describeControl(
+        results_, QStringLiteral("Results"),
         QStringLiteral("Games whose title holds every word, then codes, game by game. Enter or a double-click opens "
                        "the game's code sheet; a code opens at its place on the sheet."));
     model_ = new ResultsModel(results_);
