@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "sheets/sheet_writer.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/window.h"
@@ -43,17 +44,11 @@ QString emphasised(std::string_view text, const sheets::Query& query, bool selec
     return html;
 }
 
-QString infoText(const sheets::SheetData& sheet) {
-    if (!sheet.info) return QStringLiteral("Game");
-    QStringList fields;
-    const auto add = [&fields](const char* name, const std::string& value) {
-        if (!value.empty()) fields << QStringLiteral("%1: %2").arg(QLatin1String(name), fromUtf8(value));
-    };
-    add("Publisher", sheet.info->publisher);
-    add("Year", sheet.info->year);
-    add("Players", sheet.info->players);
-    add("Cart Size", sheet.info->cartSize);
-    return fields.isEmpty() ? QStringLiteral("Game") : fields.join(QStringLiteral(" | "));
+// The game information line of a title result, as the sheet shows it;
+// "Game" when nothing is known.
+QString infoText(const sheets::Sheet& sheet) {
+    if (!sheet.data.info) return QStringLiteral("Game");
+    return fromUtf8(sheets::infoLine(sheet.data.info, sheet.entry->platform));
 }
 
 QString plural(std::size_t n, const char* one, const char* many) {
@@ -109,9 +104,9 @@ public:
                 .arg(emphasised(r.sheet->data.title, query_, selected),
                      selected ? QString() : QStringLiteral("color:#555555"), fromUtf8(platformName(entry.platform)));
         if (r.kind == sheets::ResultKind::Title) {
-            html += QStringLiteral("<span style=\"%1\">%2</span>")
-                        .arg(selected ? QString() : QStringLiteral("color:#555555"),
-                             infoText(r.sheet->data).toHtmlEscaped());
+            html +=
+                QStringLiteral("<span style=\"%1\">%2</span>")
+                    .arg(selected ? QString() : QStringLiteral("color:#555555"), infoText(*r.sheet).toHtmlEscaped());
         } else {
             html += QStringLiteral("%1.)&nbsp;%2&nbsp;&nbsp;&mdash;&nbsp;&nbsp;%3")
                         .arg(r.entry->number)
