@@ -260,8 +260,6 @@ FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(m
     again->setShortcut(QKeySequence::Find);
     connect(again, &QAction::triggered, this, &FindWindow::present);
     addAction(again);
-
-    searchNow();
 }
 
 FindWindow::~FindWindow() = default;
