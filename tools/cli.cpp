@@ -83,15 +83,20 @@ void error(std::string_view message) {
     writeAll(2, line);  // nowhere left to report a failure to
 }
 
+int usageError(std::string_view message) {
+    std::string text(message);
+    text += "\nTry '";
+    text += kProgram;
+    text += " --help'.";
+    error(text);
+    return kUsage;
+}
+
 int argumentError(std::string_view command, std::string_view what) {
     std::string message(command);
     message += ": ";
     message += what;
-    message += "\nTry '";
-    message += kProgram;
-    message += " --help'.";
-    error(message);
-    return kUsage;
+    return usageError(message);
 }
 
 bool Arguments::has(std::string_view flag) const {

@@ -232,10 +232,7 @@ int index(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        cli::error("a COMMAND is missing\nTry 'quorvantis-sheets --help'.");
-        return cli::kUsage;
-    }
+    if (argc < 2) return cli::usageError("a COMMAND is missing");
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "--help" || command == "-h" || command == "help") return help();
@@ -250,6 +247,5 @@ int main(int argc, char** argv) {
                                              : quorvantis::runCodeCommand(command, args, out.stream(), err.stream());
         return out.finish(err.finish(status));
     }
-    cli::error("unknown command " + command + "\nTry 'quorvantis-sheets --help'.");
-    return cli::kUsage;
+    return cli::usageError("unknown command " + command);
 }
