@@ -165,13 +165,15 @@ int decodeAll(std::ostream& out, std::ostream& err) {
 }
 
 int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string formatName, key, outFile;
-    bool haveOut = false;
+    std::string formatName, key;
+    std::optional<std::string> outFile;  // --out given, with this value
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--format" || args[i] == "--out") {
             if (i + 1 == args.size()) return usageError(err, "export", args[i] + " needs a value");
-            (args[i] == "--format" ? formatName : outFile) = args[i + 1];
-            haveOut = haveOut || args[i] == "--out";
+            if (args[i] == "--format")
+                formatName = args[i + 1];
+            else
+                outFile = args[i + 1];
             ++i;
         } else if (args[i].starts_with("-")) {
             return usageError(err, "export", "unknown option " + args[i]);
@@ -186,7 +188,7 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (!format)
         return usageError(err, "export", "unknown format " + formatName + " (retroarch, fceux, snes9x or mesen)");
     if (key.empty()) return usageError(err, "export", "a sheet key expected");
-    if (haveOut && outFile.empty()) return usageError(err, "export", "--out needs a file name");
+    if (outFile && outFile->empty()) return usageError(err, "export", "--out needs a file name");
 
     const sheets::Sheet* sheet = sheets::compiledSheet(key);
     if (!sheet) {
@@ -198,7 +200,7 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         err << "quorvantis-sheets export: " << cheats.error << '\n';
         return 1;
     }
-    if (!haveOut) {
+    if (!outFile) {
         out << cheats.text;
         out.flush();
         if (!out) {
@@ -207,7 +209,7 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         }
         return 0;
     }
-    if (const auto error = sheets::writeFileWhole(outFile, cheats.text)) {
+    if (const auto error = sheets::writeFileWhole(*outFile, cheats.text)) {
         err << "quorvantis-sheets export: " << *error << '\n';
         return 1;
     }
