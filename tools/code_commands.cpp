@@ -131,7 +131,9 @@ int decodeAll(std::ostream& out, std::ostream& err) {
             for (const sheets::CodeSet& alternative : entry->alternatives) sets.push_back(&alternative);
             bool entryClashes = false;
             for (const sheets::CodeSet* set : sets) {
-                for (const std::string& code : *set) {
+                std::vector<genie::Patch> patches(set->size());  // of the codes that decode
+                for (std::size_t k = 0; k < set->size(); ++k) {
+                    const std::string& code = (*set)[k];
                     ++codes;
                     const genie::DecodeResult result = genie::decode(code, console);
                     if (!result) {
@@ -139,6 +141,7 @@ int decodeAll(std::ostream& out, std::ostream& err) {
                         err << where << ": " << code << ": " << result.error << '\n';
                         continue;
                     }
+                    patches[k] = result.code->patch;
                     out << key << '\t' << entry->number << '\t' << fields(code, *result.code) << '\n';
                     if (!result.code->isCanonical) {
                         ++nonCanonical;
@@ -148,8 +151,7 @@ int decodeAll(std::ostream& out, std::ostream& err) {
                 }
                 for (const auto& [i, j] : genie::clashes(*set, console)) {
                     entryClashes = true;
-                    const auto a = genie::decode((*set)[i], console).code->patch;
-                    const auto b = genie::decode((*set)[j], console).code->patch;
+                    const genie::Patch &a = patches[i], &b = patches[j];
                     const bool nes = console == Console::NES;
                     err << where << ": " << (*set)[j] << " patches the same byte as " << (*set)[i]
                         << ": enter only one ($" << hex(a.address, nes ? 4 : 6) << " = $" << hex(b.value, 2)
