@@ -37,6 +37,7 @@ using quorvantis::info::frmAbout;
 using quorvantis::info::frmNESSpecs;
 using quorvantis::info::frmSNESSPecs;
 using quorvantis::info::SpecsWindow;
+using quorvantis::test::flushDeletes;
 
 // Twips to pixels; every figure of these windows is a whole number of pixels.
 int px(int twips) {
@@ -217,7 +218,7 @@ TEST_P(SpecsWindowTest, CloseButtonAndTheSystemCloseCommandClose) {
         close(w);
         EXPECT_TRUE(w.isNull() || !w->isVisible());
         QTest::qWait(0);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
         EXPECT_TRUE(w.isNull());
     }
 }
@@ -468,7 +469,7 @@ TEST_F(AboutWindowTest, EnterSpaceOrAClickOnCloseCloses) {
         about->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(about));
         press(about->cmdClose());
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
         EXPECT_TRUE(about.isNull());
     }
 }
@@ -574,7 +575,7 @@ TEST_P(StuffMenuTest, OpensModallyAndTheMainWindowTakesNoInput) {
         EXPECT_EQ(breadcrumb(), "Quorvantis");
         modal->close();
     });
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushDeletes();
     EXPECT_TRUE(opened.isNull());  // destroyed on closing
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     clickLetterA();

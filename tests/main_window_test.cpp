@@ -29,6 +29,7 @@ using quorvantis::Catalogue;
 using quorvantis::frmMain;
 using quorvantis::LetterGroup;
 using quorvantis::Platform;
+using quorvantis::test::flushDeletes;
 using quorvantis::toolkit::ListBox;
 
 constexpr const char* kCaptions[] = {"#", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
@@ -433,13 +434,13 @@ TEST_F(MainWindowTest, FileExitClosesAndDeletesTheWindow) {
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
     window_->findChild<QAction*>(QStringLiteral("mnuFileExit"))->trigger();
     EXPECT_FALSE(window_ && window_->isVisible());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushDeletes();
     EXPECT_TRUE(window_.isNull());
 }
 
 TEST_F(MainWindowTest, TheSystemCloseCommandClosesAndDeletesTheWindow) {
     window_->windowHandle()->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushDeletes();
     EXPECT_TRUE(window_.isNull());
 }
 
