@@ -1,8 +1,11 @@
 #include "ui/toolkit/pdf_file.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPageSize>
+#include <cerrno>
+#include <cstring>
 #include <string_view>
 
 #include "ui/toolkit/printing.h"
@@ -10,7 +13,24 @@
 
 namespace quorvantis::toolkit {
 
+namespace {
+
+// The system's text for `error` as a cause, as saveFileWhole gives it.
+QString causeOf(int error) {
+    QString cause = QString::fromLocal8Bit(std::strerror(error));
+    if (!cause.isEmpty()) cause[0] = cause[0].toLower();
+    return cause + QLatin1Char('.');
+}
+
+}  // namespace
+
 std::optional<QString> saveViewAsPdf(const QTextEdit& view, const QString& path, const QString& title) {
+    // A folder that is not there, or a folder given as the file, is told
+    // before any page is made.
+    const QFileInfo target(path);
+    if (!QFileInfo(target.absolutePath()).isDir()) return causeOf(ENOENT);
+    if (target.isDir()) return causeOf(EISDIR);
+
     // The pages are made in memory and written in one piece, so that a full
     // disk or a refused folder is told by the write itself.
     QBuffer pdf;
