@@ -17,7 +17,7 @@ namespace quorvantis {
 frmMain* startProgram() {
     QApplication::setApplicationName(QStringLiteral("Quorvantis"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVANTIS_VERSION));
-    QGuiApplication::setDesktopFileName(QStringLiteral("example.quorvantis.Quorvantis"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANTIS_APP_ID));
     QApplication::setWindowIcon(toolkit::programIcon());
     toolkit::installFonts();
 

@@ -59,10 +59,6 @@ constexpr const char* kFocusOrder[] = {
 };
 // clang-format on
 
-}  // namespace
-
-namespace {
-
 toolkit::WindowLayout mainWindowLayout() {
     toolkit::WindowLayout windowLayout;
     windowLayout.caption = QStringLiteral("Quorvantis");
@@ -84,7 +80,6 @@ constexpr toolkit::Window::Options kMainWindowOptions{
 frmMain::frmMain(QWidget* parent)
     : toolkit::Window(QStringLiteral("frmMain"), mainWindowLayout(), kMainWindowOptions, parent) {
     setAttribute(Qt::WA_DeleteOnClose);
-    client_ = clientArea();
     QMenuBar* bar = menuBar();
     // As high as a sheet window's client area is higher than ours, so that a
     // sheet opened at our corner covers us exactly.
@@ -137,22 +132,22 @@ void frmMain::buildPanels() {
     band.alignment = Qt::AlignHCenter | Qt::AlignTop;
     band.background = QColor(128, 128, 128);
     band.foreground = QApplication::palette().color(QPalette::ButtonText);
-    lblQuorvantis_ = toolkit::makeLabel(client_, QStringLiteral("lblQuorvantis"), twipsRect(0, 0, 10815, 300),
+    lblQuorvantis_ = toolkit::makeLabel(clientArea(), QStringLiteral("lblQuorvantis"), twipsRect(0, 0, 10815, 300),
                                         QStringLiteral("Quorvantis"), band);
 
     toolkit::LabelStyle heading;
     heading.font = toolkit::windowFont();
     heading.alignment = Qt::AlignHCenter | Qt::AlignTop;
-    toolkit::makeLabel(client_, QStringLiteral("Label2"), twipsRect(0, 360, 3255, 255),
+    toolkit::makeLabel(clientArea(), QStringLiteral("Label2"), twipsRect(0, 360, 3255, 255),
                        toQString(panelHeading(Platform::NES)), heading);
-    toolkit::makeLabel(client_, QStringLiteral("Label3"), twipsRect(0, 1920, 3255, 255),
+    toolkit::makeLabel(clientArea(), QStringLiteral("Label3"), twipsRect(0, 1920, 3255, 255),
                        toQString(panelHeading(Platform::SNES)), heading);
 
     for (Platform platform : kPlatforms) {
         const int gridTop = platform == Platform::NES ? 600 : 2160;
         for (int n = 0; n < LetterGroup::kCount; ++n) {
             const LetterGroup group(n);
-            QPushButton* button = toolkit::makeButton(client_, controlName("cmd", platform, group),
+            QPushButton* button = toolkit::makeButton(clientArea(), controlName("cmd", platform, group),
                                                       twipsRect(360 * (n % 9), gridTop + 360 * (n / 9), 375, 375),
                                                       toQString(group.caption()), verdana());
             connect(button, &QPushButton::clicked, this, [this, platform, group] { showGroup(platform, group); });
@@ -170,7 +165,7 @@ void frmMain::buildListRectangle() {
         for (int n = 0; n < LetterGroup::kCount; ++n) {
             const LetterGroup group(n);
             toolkit::ListBox* list =
-                toolkit::makeListBox(client_, controlName("lst", platform, group), kListRect, verdana());
+                toolkit::makeListBox(clientArea(), controlName("lst", platform, group), kListRect, verdana());
             QStringList texts;
             for (const IndexRow& row : catalogue.rowsOf(platform, group)) texts.append(toQString(row.listText));
             list->addItems(texts);
@@ -180,21 +175,22 @@ void frmMain::buildListRectangle() {
             lists_[index(platform)][n] = list;
         }
     }
-    toolkit::makePicture(client_, QStringLiteral("Picture2"), kListRect, Qt::black, {}, toolkit::Border::SunkenSingle);
-    toolkit::makePicture(client_, QStringLiteral("Picture1"), twipsRect(4800, 1800, 4815, 3960), Qt::black,
+    toolkit::makePicture(clientArea(), QStringLiteral("Picture2"), kListRect, Qt::black, {},
+                         toolkit::Border::SunkenSingle);
+    toolkit::makePicture(clientArea(), QStringLiteral("Picture1"), twipsRect(4800, 1800, 4815, 3960), Qt::black,
                          toolkit::logoPicture());
 }
 
 void frmMain::describeControls() {
     using toolkit::describeControl;
     setAccessibleDescription(QStringLiteral("Game Genie code sheets for NES and SNES games"));
-    describeControl(client_->findChild<QLabel*>(QStringLiteral("Picture1")), QStringLiteral("Game Genie logo"));
-    describeControl(client_->findChild<QLabel*>(QStringLiteral("Picture2")), QStringLiteral("Game list"),
+    describeControl(clientArea()->findChild<QLabel*>(QStringLiteral("Picture1")), QStringLiteral("Game Genie logo"));
+    describeControl(clientArea()->findChild<QLabel*>(QStringLiteral("Picture2")), QStringLiteral("Game list"),
                     QStringLiteral("Choose a console's letter to show its games here"));
     // The band reads its current text, so its name follows every letter.
     lblQuorvantis_->setAccessibleDescription(QStringLiteral("The console and letter of the games shown"));
     for (const char* heading : {"Label2", "Label3"})
-        toolkit::setAccessibleRole(client_->findChild<QLabel*>(QLatin1String(heading)),
+        toolkit::setAccessibleRole(clientArea()->findChild<QLabel*>(QLatin1String(heading)),
                                    toolkit::AccessibleRole::Heading);
 
     for (Platform platform : kPlatforms) {
@@ -229,13 +225,13 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             }
         }
     }
-    return QWidget::eventFilter(watched, event);
+    return toolkit::Window::eventFilter(watched, event);
 }
 
 void frmMain::setFocusOrder() {
     QWidget* previous = nullptr;
     for (const char* name : kFocusOrder) {
-        auto* control = client_->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        auto* control = clientArea()->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
         if (!control || control->focusPolicy() == Qt::NoFocus) continue;
         if (previous) setTabOrder(previous, control);
         previous = control;

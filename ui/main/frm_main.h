@@ -55,7 +55,6 @@ private:
     void setFocusOrder();
     void showGroup(Platform platform, LetterGroup group);
 
-    QWidget* client_ = nullptr;
     QLabel* lblQuorvantis_ = nullptr;
     std::array<std::array<toolkit::ListBox*, LetterGroup::kCount>, 2> lists_{};
     std::array<std::array<QPushButton*, LetterGroup::kCount>, 2> buttons_{};

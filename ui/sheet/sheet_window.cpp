@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
-#include <QFile>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
@@ -16,11 +15,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolTip>
-#include <filesystem>
 #include <utility>
 
 #include "sheets/cheat_export.h"
-#include "sheets/file_io.h"
 #include "sheets/sheet_model.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/context_menu.h"
@@ -259,16 +256,8 @@ std::optional<QString> SheetWindow::exportCheats() {
     const sheets::CheatExport exported = sheets::exportCheats(codes().sheet(), platform_, formats.at(choice->type));
     if (!exported.error.empty())
         return failed(QStringLiteral("Could not export the cheats: %1").arg(fromStd(exported.error)));
-    const std::filesystem::path path(QFile::encodeName(choice->path).toStdString());
-    if (std::optional<std::string> error = sheets::writeFileWhole(path, exported.text)) {
-        // "cannot write PATH: cause" as a cause like the PDF's.
-        QString cause = QString::fromLocal8Bit(error->c_str());
-        const QString prefix = QStringLiteral("cannot write %1: ").arg(QString::fromLocal8Bit(path.c_str()));
-        if (cause.startsWith(prefix)) cause = cause.mid(prefix.size());
-        if (!cause.isEmpty()) cause[0] = cause[0].toLower();
-        if (!cause.endsWith(QLatin1Char('.'))) cause += QLatin1Char('.');
-        return failedToSave(choice->path, cause);
-    }
+    if (std::optional<QString> cause = toolkit::saveFileWhole(choice->path, exported.text))
+        return failedToSave(choice->path, *cause);
     return std::nullopt;
 }
 

@@ -98,6 +98,18 @@ std::optional<QString> render(QTextDocument& document, QPagedPaintDevice& device
     return std::nullopt;
 }
 
+// Lays `document` out on pages of `paper` (the writer's own when none) and
+// writes them into `out` as a PDF document titled `title`.
+std::optional<QString> writePdf(QTextDocument& document, QIODevice& out, const QString& title,
+                                const std::optional<QPageSize>& paper) {
+    QPdfWriter writer(&out);
+    writer.setResolution(1200);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Quorvantis"));
+    if (paper) writer.setPageSize(*paper);
+    return render(document, writer);
+}
+
 }  // namespace
 
 // What a job and its worker threads share. The worker threads hand their
@@ -158,15 +170,7 @@ void PrintJob::submit(const print_system::Printer& printer) {
     if (!file.open()) return finish(QStringLiteral("the printout could not be prepared: %1.").arg(file.errorString()));
     file.setAutoRemove(false);
     const QString path = file.fileName();
-    std::optional<QString> failure;
-    {
-        QPdfWriter writer(&file);
-        writer.setResolution(1200);
-        writer.setTitle(documentName_);
-        writer.setCreator(QStringLiteral("Quorvantis"));
-        if (printer.paper) writer.setPageSize(*printer.paper);
-        failure = render(*document_, writer);
-    }
+    std::optional<QString> failure = writePdf(*document_, file, documentName_, printer.paper);
     if (!failure && (!file.flush() || file.error() != QFileDevice::NoError))
         failure = QStringLiteral("the printout could not be prepared: %1.").arg(file.errorString());
     file.close();
@@ -194,6 +198,11 @@ void PrintJob::finish(const QString& failure) {
 
 std::optional<QString> printViewOn(QPagedPaintDevice& device, const QTextEdit& view) {
     return render(*printedDocument(view), device);
+}
+
+std::optional<QString> writeViewAsPdf(const QTextEdit& view, QIODevice& out, const QString& title,
+                                      const QPageSize& paper) {
+    return writePdf(*printedDocument(view), out, title, paper);
 }
 
 }  // namespace quorvantis::toolkit

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+class QIODevice;
+class QPageSize;
 class QPagedPaintDevice;
 class QTextDocument;
 class QTextEdit;
@@ -54,5 +56,11 @@ private:
 // printer set up for a PDF file), with that device's page size. Returns
 // nothing when it went well, otherwise a short cause.
 std::optional<QString> printViewOn(QPagedPaintDevice& device, const QTextEdit& view);
+
+// Writes the pages that printing `view` makes, on `paper`, into `out` (open
+// for writing) as a PDF document titled `title`, as a print job hands them to
+// the printer. Returns nothing when it went well, otherwise a short cause.
+std::optional<QString> writeViewAsPdf(const QTextEdit& view, QIODevice& out, const QString& title,
+                                      const QPageSize& paper);
 
 }  // namespace quorvantis::toolkit

@@ -1,11 +1,15 @@
 #include "ui/toolkit/save_dialog.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QStringList>
+#include <filesystem>
+
+#include "sheets/file_io.h"
 
 namespace quorvantis::toolkit {
 
@@ -76,6 +80,19 @@ QString fileNameFor(const QString& title, const QString& fallback) {
     name = name.trimmed();
     while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);  // no hidden files
     return name.isEmpty() ? fallback : name;
+}
+
+std::optional<QString> saveFileWhole(const QString& path, std::string_view bytes) {
+    const std::filesystem::path target(QFile::encodeName(path).toStdString());
+    const std::optional<std::string> error = sheets::writeFileWhole(target, bytes);
+    if (!error) return std::nullopt;
+    // "cannot write PATH: Cause" as a cause alone.
+    QString cause = QString::fromLocal8Bit(error->c_str());
+    const QString prefix = QStringLiteral("cannot write %1: ").arg(QString::fromLocal8Bit(target.c_str()));
+    if (cause.startsWith(prefix)) cause = cause.mid(prefix.size());
+    if (!cause.isEmpty()) cause[0] = cause[0].toLower();
+    if (!cause.endsWith(QLatin1Char('.'))) cause += QLatin1Char('.');
+    return cause;
 }
 
 }  // namespace quorvantis::toolkit

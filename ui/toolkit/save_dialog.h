@@ -1,9 +1,11 @@
 // Asking where to save a file: Qt's own save dialog (the same on every
-// desktop, and reachable by tests), offering one or more file types.
+// desktop, and reachable by tests), offering one or more file types; and
+// writing the file there.
 #pragma once
 
 #include <QString>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -37,5 +39,12 @@ std::optional<SaveChoice> askSaveFile(QWidget* parent, const QString& caption, c
 // is trimmed ("Zelda II: The Adventure of Link" -> "Zelda II The Adventure of
 // Link"). `fallback` when nothing is left.
 QString fileNameFor(const QString& title, const QString& fallback);
+
+// Writes `bytes` as the whole content of the file `path`, as every file the
+// program writes is written (sheets::writeFileWhole): `path` is replaced
+// whole (a symbolic link there is replaced, not followed) or left as it was.
+// Returns nothing on success, otherwise the cause in lower case ending with a
+// full stop ("permission denied.").
+std::optional<QString> saveFileWhole(const QString& path, std::string_view bytes);
 
 }  // namespace quorvantis::toolkit
