@@ -21,13 +21,14 @@
 #include "sheets/sheet_writer.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/accessibility.h"
+#include "ui/toolkit/text.h"
 #include "ui/toolkit/window.h"
 
 namespace quorvantis::find {
 
 namespace {
 
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+using toolkit::fromUtf8;
 
 // `text` as HTML, the places where the query's words occur emphasised.
 QString emphasised(std::string_view text, const sheets::Query& query, bool selected) {

@@ -13,6 +13,7 @@
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/keyboard.h"
+#include "ui/toolkit/text.h"
 #include "ui/toolkit/twips.h"
 #include "ui/toolkit/window.h"
 
@@ -22,12 +23,12 @@ using toolkit::twipsRect;
 
 namespace {
 
-QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+using toolkit::fromUtf8;
 
 int index(Platform platform) { return platform == Platform::NES ? 0 : 1; }
 
 QString controlName(const char* prefix, Platform platform, LetterGroup group) {
-    return QString::fromLatin1(prefix) + toQString(controlInfix(platform)) + toQString(group.controlSuffix());
+    return QString::fromLatin1(prefix) + fromUtf8(controlInfix(platform)) + fromUtf8(group.controlSuffix());
 }
 
 QFont verdana() { return toolkit::makeFont(QStringLiteral("Verdana"), 8.25); }
@@ -102,7 +103,7 @@ QPushButton* frmMain::button(Platform platform, LetterGroup group) const {
 
 QString frmMain::breadcrumb(Platform platform, LetterGroup group) {
     if (platform == Platform::NES && group.caption() == "Q") return QStringLiteral("Q");
-    return toQString(platformName(platform)) + QStringLiteral(" > ") + toQString(group.caption());
+    return fromUtf8(platformName(platform)) + QStringLiteral(" > ") + fromUtf8(group.caption());
 }
 
 void frmMain::buildMenus(QMenuBar* bar) {
@@ -139,9 +140,9 @@ void frmMain::buildPanels() {
     heading.font = toolkit::windowFont();
     heading.alignment = Qt::AlignHCenter | Qt::AlignTop;
     toolkit::makeLabel(clientArea(), QStringLiteral("Label2"), twipsRect(0, 360, 3255, 255),
-                       toQString(panelHeading(Platform::NES)), heading);
+                       fromUtf8(panelHeading(Platform::NES)), heading);
     toolkit::makeLabel(clientArea(), QStringLiteral("Label3"), twipsRect(0, 1920, 3255, 255),
-                       toQString(panelHeading(Platform::SNES)), heading);
+                       fromUtf8(panelHeading(Platform::SNES)), heading);
 
     for (Platform platform : kPlatforms) {
         const int gridTop = platform == Platform::NES ? 600 : 2160;
@@ -149,7 +150,7 @@ void frmMain::buildPanels() {
             const LetterGroup group(n);
             QPushButton* button = toolkit::makeButton(clientArea(), controlName("cmd", platform, group),
                                                       twipsRect(360 * (n % 9), gridTop + 360 * (n / 9), 375, 375),
-                                                      toQString(group.caption()), verdana());
+                                                      fromUtf8(group.caption()), verdana());
             connect(button, &QPushButton::clicked, this, [this, platform, group] { showGroup(platform, group); });
             buttons_[index(platform)][n] = button;
         }
@@ -167,7 +168,7 @@ void frmMain::buildListRectangle() {
             toolkit::ListBox* list =
                 toolkit::makeListBox(clientArea(), controlName("lst", platform, group), kListRect, verdana());
             QStringList texts;
-            for (const IndexRow& row : catalogue.rowsOf(platform, group)) texts.append(toQString(row.listText));
+            for (const IndexRow& row : catalogue.rowsOf(platform, group)) texts.append(fromUtf8(row.listText));
             list->addItems(texts);
             connect(list, &toolkit::ListBox::listDoubleClicked, this,
                     [this, list, platform, group] { emit rowActivated(platform, group, list->selectedPosition()); });
@@ -194,10 +195,10 @@ void frmMain::describeControls() {
                                    toolkit::AccessibleRole::Heading);
 
     for (Platform platform : kPlatforms) {
-        const QString console = toQString(platformName(platform));
+        const QString console = fromUtf8(platformName(platform));
         for (int n = 0; n < LetterGroup::kCount; ++n) {
             const LetterGroup group(n);
-            const QString letter = toQString(group.caption());
+            const QString letter = fromUtf8(group.caption());
             const QString titles = n == 0 ? QStringLiteral("whose titles start with a digit")
                                           : QStringLiteral("whose titles start with %1").arg(letter);
             describeControl(button(platform, group), console + u' ' + letter,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "genie/genie.h"
+#include "ui/toolkit/text.h"
 
 namespace quorvantis {
 
@@ -16,7 +17,7 @@ genie::Console consoleOf(Platform platform) {
     return platform == Platform::NES ? genie::Console::NES : genie::Console::SNES;
 }
 
-QString fromStd(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+using toolkit::fromUtf8;
 
 }  // namespace
 
@@ -36,7 +37,7 @@ SheetCodes::SheetCodes(sheets::SheetData sheet, Platform platform, const QTextDo
         for (std::size_t s = 0; s <= entry->alternatives.size(); ++s) {
             const sheets::CodeSet& codes = s == 0 ? entry->codes : entry->alternatives[s - 1];
             for (std::size_t c = 0; c < codes.size(); ++c) {
-                const QString code = fromStd(codes[c]);
+                const QString code = fromUtf8(codes[c]);
                 const qsizetype at = code.isEmpty() ? -1 : text.indexOf(code, from, Qt::CaseInsensitive);
                 if (at < 0) continue;
                 spots_.push_back(Spot{index, s, c, block.position() + int(at), int(code.size())});
@@ -74,15 +75,15 @@ QString SheetCodes::describe(const Spot& spot) const {
     const sheets::CodeSet& codes = set(spot.entry, spot.set);
     const std::string& code = codes.at(spot.code);
     const genie::DecodeResult decoded = genie::decode(code, consoleOf(platform_));
-    if (!decoded) return QStringLiteral("%1: %2").arg(fromStd(code), fromStd(decoded.error));
+    if (!decoded) return QStringLiteral("%1: %2").arg(fromUtf8(code), fromUtf8(decoded.error));
 
-    QString text = QStringLiteral("%1: %2").arg(fromStd(code), fromStd(genie::describe(decoded.code->patch)));
+    QString text = QStringLiteral("%1: %2").arg(fromUtf8(code), fromUtf8(genie::describe(decoded.code->patch)));
     if (!decoded.code->isCanonical)
-        text += QStringLiteral("\na real Game Genie takes it as %1").arg(fromStd(decoded.code->canonical));
+        text += QStringLiteral("\na real Game Genie takes it as %1").arg(fromUtf8(decoded.code->canonical));
     QStringList others;
     for (const auto& [i, j] : genie::clashes(codes, consoleOf(platform_))) {
-        if (i == spot.code) others << fromStd(codes.at(j));
-        if (j == spot.code) others << fromStd(codes.at(i));
+        if (i == spot.code) others << fromUtf8(codes.at(j));
+        if (j == spot.code) others << fromUtf8(codes.at(i));
     }
     others.removeDuplicates();
     if (!others.isEmpty())
@@ -92,16 +93,16 @@ QString SheetCodes::describe(const Spot& spot) const {
 
 QString SheetCodes::setText(std::size_t entry, std::size_t set) const {
     QStringList codes;
-    for (const std::string& code : this->set(entry, set)) codes << fromStd(code);
+    for (const std::string& code : this->set(entry, set)) codes << fromUtf8(code);
     return codes.join(QStringLiteral(" + "));
 }
 
 QString SheetCodes::allCodesText() const {
     QString text;
     for (const sheets::CodeEntry* entry : entries_) {
-        text += fromStd(sheets::codesText(*entry, platform_));
+        text += fromUtf8(sheets::codesText(*entry, platform_));
         text += QLatin1Char('\t');
-        text += fromStd(entry->description);
+        text += fromUtf8(entry->description);
         text += QLatin1Char('\n');
     }
     return text;

@@ -27,6 +27,7 @@
 #include "ui/toolkit/printing.h"
 #include "ui/toolkit/rich_text_view.h"
 #include "ui/toolkit/save_dialog.h"
+#include "ui/toolkit/text.h"
 #include "ui/toolkit/twips.h"
 #include "ui/toolkit/window.h"
 
@@ -45,7 +46,7 @@ std::function<void(QWidget*)>& findCommand() {
     return command;
 }
 
-QString fromStd(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+using toolkit::fromUtf8;
 
 QAction* makeAction(QWidget* window, const QString& name, const QString& text, const QKeySequence& shortcut) {
     auto* action = new QAction(text, window);
@@ -70,7 +71,7 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     : toolkit::Window(QStringLiteral("SheetWindow"), sheetWindowLayout(entry)),
       key_(entry.key),
       platform_(entry.platform),
-      title_(fromStd(entry.windowTitle)) {
+      title_(fromUtf8(entry.windowTitle)) {
     // Assistive tools tell sheet windows apart by their captions.
     setAccessibleName(windowTitle());
 
@@ -249,13 +250,13 @@ std::optional<QString> SheetWindow::exportCheats() {
     const std::vector<sheets::CheatFormat> formats = sheets::formatsFor(platform_);
     std::vector<toolkit::FileType> types;
     for (sheets::CheatFormat format : formats)
-        types.push_back({fromStd(sheets::formatLabel(format)), fromStd(sheets::fileExtension(format))});
+        types.push_back({fromUtf8(sheets::formatLabel(format)), fromUtf8(sheets::fileExtension(format))});
     const auto choice = askSaveFile(QStringLiteral("Export Cheats"), types);
     if (!choice) return std::nullopt;
 
     const sheets::CheatExport exported = sheets::exportCheats(codes().sheet(), platform_, formats.at(choice->type));
     if (!exported.error.empty())
-        return failed(QStringLiteral("Could not export the cheats: %1").arg(fromStd(exported.error)));
+        return failed(QStringLiteral("Could not export the cheats: %1").arg(fromUtf8(exported.error)));
     if (std::optional<QString> cause = toolkit::saveFileWhole(choice->path, exported.text))
         return failedToSave(choice->path, *cause);
     return std::nullopt;

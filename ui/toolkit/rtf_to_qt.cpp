@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ui/toolkit/fonts.h"
+#include "ui/toolkit/text.h"
 
 namespace quorvantis::toolkit {
 
@@ -23,8 +24,6 @@ constexpr auto kStyleStrategy = QFont::PreferNoShaping;
 
 // RTF's default distance between tab stops (\deftab720).
 constexpr int kDefaultTabWidth = 720;
-
-QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 // Run text as Qt wants it: a line break inside the paragraph (\line) is the
 // Unicode line separator, since insertText would start a new block at '\n'.
