@@ -18,7 +18,6 @@ using rtf::Underline;
 
 namespace {
 
-constexpr std::string_view kBulletTab = "\xE2\x80\xA2\t";  // U+2022 and a tab
 constexpr std::string_view kNesLetters = "AEGIKLNOPSTUVXYZ";
 
 bool isDigits(std::string_view s) {
@@ -177,14 +176,6 @@ private:
 
     bool isNote(std::size_t index) const { return text(index).starts_with(kBulletTab); }
 
-    // A paragraph that begins with a number (after any spaces) is taken for
-    // an entry line, well formed or not.
-    bool looksLikeEntry(std::size_t index) const {
-        const std::string t = text(index);
-        const std::size_t first = t.find_first_not_of(' ');
-        return first != std::string::npos && t[first] >= '0' && t[first] <= '9';
-    }
-
     void codeList() {
         const std::size_t listHeading = at_ >= 2 ? at_ - 2 : 0;  // "Game Genie Codes:"
         int entries = 0, notes = 0;
@@ -199,7 +190,7 @@ private:
             if (isNote(index)) {
                 ++notes;
                 if (isBlankText(text(index).substr(kBulletTab.size()))) issueAt(index, "the bullet note is empty");
-            } else if (looksLikeEntry(index)) {
+            } else if (looksLikeEntry(text(index))) {
                 ++entries;
                 entryLine(index, expected, afterHeading);
                 afterHeading = false;
@@ -209,7 +200,7 @@ private:
                     ++at_;
             } else if (isBold(paragraphs_[index])) {
                 afterHeading = true;
-                if (atEnd() || !looksLikeEntry(at_))
+                if (atEnd() || !looksLikeEntry(text(at_)))
                     issueAt(index, "the group heading is not followed by an entry line");
                 continue;  // the entry line follows directly
             } else {

@@ -12,15 +12,8 @@ namespace quorvantis::sheets {
 
 namespace {
 
-constexpr std::string_view kBulletTab = "\xE2\x80\xA2\t";  // U+2022 and a tab, as the reader gives the bullet
 constexpr std::size_t kHeadParagraphs = 7;  // title to the blank after "Game Genie Codes:"
 constexpr std::size_t kInfoParagraph = 3;
-
-// A paragraph that begins with a number (after any spaces) is an entry line.
-bool looksLikeEntry(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first != std::string_view::npos && text[first] >= '0' && text[first] <= '9';
-}
 
 // The info line back into its fields; the checker reports a line that does
 // not have the platform's fields in order, and whatever fits is kept.
