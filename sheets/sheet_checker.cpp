@@ -68,6 +68,8 @@ bool isInfoValue(std::string_view name, std::string_view value, Platform platfor
 class Checker {
 public:
     Checker(const Document& doc, Platform platform) : paragraphs_(doc.paragraphs), platform_(platform) {
+        texts_.reserve(paragraphs_.size());
+        for (const Paragraph& p : paragraphs_) texts_.push_back(p.text());
         for (const Problem& problem : doc.problems)
             issue(0, "RTF: " + problem.message + " (at byte " + std::to_string(problem.offset) + ")");
     }
@@ -90,6 +92,7 @@ public:
 
 private:
     const std::vector<Paragraph>& paragraphs_;
+    std::vector<std::string> texts_;  // of paragraphs_, each worked out once
     Platform platform_;
     std::size_t at_ = 0;  // 0-based index of the next paragraph
     std::vector<SheetIssue> issues_;
@@ -101,7 +104,7 @@ private:
     void issueAt(std::size_t index, std::string message) { issue(index + 1, std::move(message)); }
 
     bool atEnd() const { return at_ >= paragraphs_.size(); }
-    std::string text(std::size_t index) const { return paragraphs_[index].text(); }
+    const std::string& text(std::size_t index) const { return texts_[index]; }
     bool isBlank(std::size_t index) const { return isBlankText(text(index)); }
 
     // The paragraph the head expects next, or an issue when the sheet ends early.
@@ -132,7 +135,7 @@ private:
 
     void heading(std::string_view expected) {
         if (!present(inQuotes(expected))) return;
-        const std::string found = text(at_);
+        const std::string& found = text(at_);
         if (found != expected)
             issueAt(at_, "expected the heading " + inQuotes(expected) + ", found " + inQuotes(found));
         else if (!isUnderlined(paragraphs_[at_]))
@@ -143,7 +146,7 @@ private:
     void info() {
         if (!present("the info line")) return;
         const std::size_t index = at_++;
-        const std::string line = text(index);
+        const std::string& line = text(index);
         if (line == "[Unknown]") return;
         if (isBlankText(line)) {
             issueAt(index, "the info line is empty");
@@ -219,7 +222,7 @@ private:
     }
 
     void entryLine(std::size_t index, int& expected, bool afterHeading) {
-        const std::string line = text(index);
+        const std::string& line = text(index);
         std::size_t digits = 0;
         while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
         const bool wellFormed = digits > 0 && std::string_view(line).substr(digits, 3) == ".) " &&
