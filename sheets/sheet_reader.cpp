@@ -59,38 +59,19 @@ CodeEntry parseEntryLine(std::string_view line, Platform platform) {
     return entry;
 }
 
-}  // namespace
-
-std::string codesText(const CodeEntry& entry, Platform platform) {
-    const auto joinSet = [](const CodeSet& set) {
-        std::string s;
-        for (const std::string& code : set) s += (s.empty() ? "" : " + ") + code;
-        return s;
-    };
-    std::string line = joinSet(entry.codes);
-    for (const CodeSet& alternative : entry.alternatives)
-        line += std::string(alternativeSeparator(platform)) + joinSet(alternative);
-    return line;
-}
-
-ReadSheet readSheet(std::string_view rtf, Platform platform, std::string_view key) {
-    ReadSheet result;
-    result.data.key = key;
-    const rtf::Document document = rtf::parse(rtf);
-    for (const SheetIssue& issue : checkSheet(document, platform))
-        result.problems.push_back(issue.paragraph > 0
-                                      ? "paragraph " + std::to_string(issue.paragraph) + ": " + issue.message
-                                      : issue.message);
-
+// The sheet's content, whatever the checker finds wrong with its structure.
+SheetData readData(const rtf::Document& document, Platform platform, std::string_view key) {
+    SheetData data;
+    data.key = key;
     const std::vector<rtf::Paragraph>& paragraphs = document.paragraphs;
     std::vector<std::string> texts;
     texts.reserve(paragraphs.size());
     for (const rtf::Paragraph& p : paragraphs) texts.push_back(p.text());
 
-    if (!texts.empty()) result.data.title = texts[0];
-    if (texts.size() > kInfoParagraph) result.data.info = parseInfo(texts[kInfoParagraph], platform);
+    if (!texts.empty()) data.title = texts[0];
+    if (texts.size() > kInfoParagraph) data.info = parseInfo(texts[kInfoParagraph], platform);
 
-    std::vector<SheetItem>& items = result.data.items;
+    std::vector<SheetItem>& items = data.items;
     for (std::size_t i = kHeadParagraphs; i < texts.size(); ++i) {
         const std::string& text = texts[i];
         if (isBlankText(text)) continue;  // the blank paragraphs between items
@@ -110,6 +91,31 @@ ReadSheet readSheet(std::string_view rtf, Platform platform, std::string_view ke
             items.emplace_back(Heading{text});
         }
     }
+    return data;
+}
+
+}  // namespace
+
+std::string codesText(const CodeEntry& entry, Platform platform) {
+    const auto joinSet = [](const CodeSet& set) {
+        std::string s;
+        for (const std::string& code : set) s += (s.empty() ? "" : " + ") + code;
+        return s;
+    };
+    std::string line = joinSet(entry.codes);
+    for (const CodeSet& alternative : entry.alternatives)
+        line += std::string(alternativeSeparator(platform)) + joinSet(alternative);
+    return line;
+}
+
+ReadSheet readSheet(std::string_view rtf, Platform platform, std::string_view key) {
+    ReadSheet result;
+    const rtf::Document document = rtf::parse(rtf);
+    for (const SheetIssue& issue : checkSheet(document, platform))
+        result.problems.push_back(issue.paragraph > 0
+                                      ? "paragraph " + std::to_string(issue.paragraph) + ": " + issue.message
+                                      : issue.message);
+    result.data = readData(document, platform, key);
     return result;
 }
 
@@ -121,7 +127,7 @@ std::span<const Sheet> compiledSheets() {
         const auto entries = Catalogue::instance().entries();
         all.reserve(entries.size());
         for (const CatalogueEntry& entry : entries)
-            all.push_back(Sheet{&entry, readSheet(entry.document, entry.platform, entry.key).data});
+            all.push_back(Sheet{&entry, readData(rtf::parse(entry.document), entry.platform, entry.key)});
         return all;
     }();
     return sheets;
