@@ -19,19 +19,12 @@ for b in "$build"/bench/*_bench; do
 done
 # Start-up is timed on X11, on a private Xvfb display when there is one; the
 # offscreen platform draws nothing to a server and would flatter the figures.
-harness() { "$build/bench/window_harness" "$@"; }
 if command -v Xvfb >/dev/null 2>&1; then
-    fifo=$(mktemp -u)
-    mkfifo "$fifo"
-    Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp 5>"$fifo" >/dev/null 2>&1 &
-    xvfb=$!
-    trap 'kill "$xvfb" 2>/dev/null || true' EXIT
-    read -r display <"$fifo"
-    rm -f "$fifo"
-    harness() { DISPLAY=:$display QT_QPA_PLATFORM=xcb "$build/bench/window_harness" "$@"; }
+    . tests/e2e/x-session.sh
+    x_session_start
     echo "== Whole windows in fresh processes (X11, Xvfb, median of 21)"
 else
     echo "== Whole windows in fresh processes ($QT_QPA_PLATFORM: no Xvfb, median of 21)"
 fi
-harness startup 21
-harness memory 2>/dev/null | grep -v "peak resident"
+"$build/bench/window_harness" startup 21
+"$build/bench/window_harness" memory 2>/dev/null | grep -v "peak resident"

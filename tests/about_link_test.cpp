@@ -15,6 +15,16 @@
 
 namespace {
 
+// Writes an executable shell script and returns its path.
+QString writeScript(const QString& path, const QByteArray& body) {
+    QFile script(path);
+    if (!script.open(QIODevice::WriteOnly)) return {};
+    script.write("#!/bin/sh\n" + body + "\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+    return path;
+}
+
 class AboutLinkTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -22,13 +32,10 @@ protected:
         ASSERT_FALSE(QStandardPaths::findExecutable("xdg-open").isEmpty())
             << "xdg-open is not installed (Debian package xdg-utils)";
         // A "browser" that writes down the address it is given.
-        browser_ = dir_.filePath("browser.sh");
         recorded_ = dir_.filePath("opened.txt");
-        QFile script(browser_);
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(recorded_).toUtf8());
-        script.close();
-        script.setPermissions(script.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        browser_ = writeScript(dir_.filePath("browser.sh"),
+                               QStringLiteral("printf '%s\\n' \"$1\" >> '%1'").arg(recorded_).toUtf8());
+        ASSERT_FALSE(browser_.isEmpty());
     }
 
     // The environment of a session without a desktop: xdg-open then uses BROWSER.
@@ -93,16 +100,6 @@ TEST_F(AboutLinkTest, EachLinkOpensTheAddressItShowsAndTheWindowStaysOpen) {
         EXPECT_EQ(result["active"], "1");
         EXPECT_EQ(result["focus"], "cmdClose");
     }
-}
-
-// Writes an executable shell script and returns its path.
-QString writeScript(const QString& path, const QByteArray& body) {
-    QFile script(path);
-    if (!script.open(QIODevice::WriteOnly)) return {};
-    script.write("#!/bin/sh\n" + body + "\n");
-    script.close();
-    script.setPermissions(script.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
-    return path;
 }
 
 // Whether the opener cannot be started at all or starts and then fails, the

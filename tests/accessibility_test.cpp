@@ -31,6 +31,7 @@
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/rich_text_view.h"
+#include "window_test.h"
 
 namespace {
 
@@ -125,24 +126,7 @@ void expectControls(QWidget* window, std::initializer_list<Expected> rows) {
     }
 }
 
-class MainWindowAccessibility : public ::testing::Test {
-protected:
-    void SetUp() override {
-        window_ = new frmMain;
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
-    }
-    void TearDown() override { delete window_.data(); }
-    template <typename T = QWidget>
-    T* control(const char* name) const {
-        auto* found = window_->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    QPointer<frmMain> window_;
-};
+class MainWindowAccessibility : public quorvantis::test::WindowTest<frmMain> {};
 
 TEST_F(MainWindowAccessibility, ButtonsAndListsTellTheirConsoleAndLetter) {
     EXPECT_EQ(spokenName(window_), "Quorvantis");

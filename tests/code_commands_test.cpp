@@ -1,38 +1,23 @@
 // The decode, encode and export commands of quorvantis-sheets, run as the
 // built program: their output, messages and exit status.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "command_process.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using Outcome = quorvantis::command_test::ProcessResult;
+using quorvantis::command_test::slurp;
 
 class CodeCommands : public ::testing::Test {
 protected:
@@ -48,15 +33,7 @@ protected:
     }
 
     Outcome run(const std::vector<std::string>& args) {
-        std::string command = quoted(QUORVANTIS_SHEETS_BINARY);
-        for (const auto& arg : args) command += " " + quoted(arg);
-        command += " >" + quoted((dir_ / "stdout").string()) + " 2>" + quoted((dir_ / "stderr").string());
-        const int raw = std::system(command.c_str());
-        Outcome r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = slurp(dir_ / "stdout");
-        r.err = slurp(dir_ / "stderr");
-        return r;
+        return quorvantis::command_test::runProcess(QUORVANTIS_SHEETS_BINARY, args, dir_);
     }
 
     fs::path dir_;

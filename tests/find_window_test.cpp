@@ -8,12 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QPointer>
 #include <QTest>
 #include <QTextBlock>
-#include <QTimer>
 #include <QWindow>
-#include <functional>
 #include <string>
 
 #include "catalogue/catalogue.h"
@@ -23,42 +20,13 @@
 #include "ui/program.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/rich_text_view.h"
+#include "window_fixture.h"
 
 namespace {
 
 using namespace quorvantis;
 using find::FindWindow;
-
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-// Runs `trigger`; once a modal window is up, runs `inside` with it and then
-// closes it. Returns whether a modal window came up at all.
-bool whileModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& inside) {
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || seen) return;
-        seen = true;
-        poll.stop();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
-        QPointer<QWidget> guard(modal);
-        inside(modal);
-        if (guard) guard->close();
-    });
-    poll.start();
-    QTimer guardTimer;  // a modal window nobody closes must not hang the run
-    guardTimer.setSingleShot(true);
-    QObject::connect(&guardTimer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    guardTimer.start(20000);
-    trigger();
-    QTest::qWait(50);
-    flushDeletes();
-    return seen;
-}
+using test::whileModal;
 
 // Types text as key presses into whatever has the focus in `window`.
 void type(QWindow* window, const QString& text) {
@@ -75,19 +43,11 @@ struct Opened {
     bool selectionInView = false;
 };
 
-class FindWindowTest : public ::testing::Test {
+class FindWindowTest : public test::MainWindowFixture {
 protected:
-    void SetUp() override {
-        main_ = startProgram();
-        main_->move(60, 40);
-        main_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
-    }
+    void SetUp() override { showMain(startProgram(), {60, 40}); }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<SheetWindow*>(w)) w->close();
-        if (main_) main_->close();
-        flushDeletes();
+        MainWindowFixture::TearDown();
         ASSERT_EQ(find::findWindow(), nullptr) << "the Find window goes with the main window";
     }
 
@@ -121,8 +81,6 @@ protected:
         EXPECT_TRUE(modal);
         return opened;
     }
-
-    QPointer<frmMain> main_;
 };
 
 TEST_F(FindWindowTest, TypeDownEnterOpensTheCodesSheetScrolledToItsEntry) {

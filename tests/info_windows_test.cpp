@@ -28,6 +28,7 @@
 #include "ui/info/specs_windows.h"
 #include "ui/main/frm_main.h"
 #include "ui/toolkit/controls.h"
+#include "window_test.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ using quorvantis::info::frmAbout;
 using quorvantis::info::frmNESSpecs;
 using quorvantis::info::frmSNESSPecs;
 using quorvantis::info::SpecsWindow;
+using quorvantis::test::flushDeletes;
 
 // Twips to pixels; every figure of these windows is a whole number of pixels.
 int px(int twips) {
@@ -216,7 +218,7 @@ TEST_P(SpecsWindowTest, CloseButtonAndTheSystemCloseCommandClose) {
         close(w);
         EXPECT_TRUE(w.isNull() || !w->isVisible());
         QTest::qWait(0);
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
         EXPECT_TRUE(w.isNull());
     }
 }
@@ -285,25 +287,9 @@ const LineCase kLines[] = {
     {"Line4", 4800, 1680, 9600, 1680}, {"Line5", 7320, 0, 7320, 3720},    {"Line6", 7920, 2520, 8760, 2520},
 };
 
-class AboutWindowTest : public ::testing::Test {
+class AboutWindowTest : public quorvantis::test::WindowTest<frmAbout> {
 protected:
-    void SetUp() override {
-        window_ = new frmAbout;
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
-    }
-    void TearDown() override { delete window_.data(); }
-
-    template <typename T = QWidget>
-    T* control(const char* name) const {
-        auto* found = window_->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     QColor pixel(QPoint at) const { return window_->grab().toImage().pixelColor(at); }
-
-    QPointer<frmAbout> window_;
 };
 
 TEST_F(AboutWindowTest, SizableBlackWindowWithoutMaximize) {
@@ -483,7 +469,7 @@ TEST_F(AboutWindowTest, EnterSpaceOrAClickOnCloseCloses) {
         about->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(about));
         press(about->cmdClose());
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        flushDeletes();
         EXPECT_TRUE(about.isNull());
     }
 }
@@ -589,7 +575,7 @@ TEST_P(StuffMenuTest, OpensModallyAndTheMainWindowTakesNoInput) {
         EXPECT_EQ(breadcrumb(), "Quorvantis");
         modal->close();
     });
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushDeletes();
     EXPECT_TRUE(opened.isNull());  // destroyed on closing
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     clickLetterA();

@@ -8,10 +8,10 @@ if(QUORVANTIS_BUILD_UI)
   set_tests_properties(install_stage PROPERTIES FIXTURES_SETUP staged LABELS no-sanitizer)
 
   add_test(NAME desktop_entry_validates
-           COMMAND desktop-file-validate "${quorvantis_stage}/usr/share/applications/example.quorvantis.Quorvantis.desktop")
+           COMMAND desktop-file-validate "${quorvantis_stage}/usr/share/applications/${QUORVANTIS_APP_ID}.desktop")
   add_test(NAME metainfo_validates
            COMMAND appstreamcli validate --no-net
-                   "${quorvantis_stage}/usr/share/metainfo/example.quorvantis.Quorvantis.metainfo.xml")
+                   "${quorvantis_stage}/usr/share/metainfo/${QUORVANTIS_APP_ID}.metainfo.xml")
   add_test(NAME end_to_end
            COMMAND "${CMAKE_CURRENT_LIST_DIR}/e2e/e2e.sh" "${quorvantis_stage}/usr/${QUORVANTIS_INSTALL_BINDIR}/Quorvantis"
                    "${CMAKE_BINARY_DIR}/e2e-artifacts")

@@ -21,6 +21,7 @@
 #include "ui/main/frm_main.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
+#include "window_test.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ using quorvantis::Catalogue;
 using quorvantis::frmMain;
 using quorvantis::LetterGroup;
 using quorvantis::Platform;
+using quorvantis::test::flushDeletes;
 using quorvantis::toolkit::ListBox;
 
 constexpr const char* kCaptions[] = {"#", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
@@ -43,16 +45,12 @@ QString buttonName(Platform p, int order) {
 
 const QRect kListRect(219, 24, 504, 485);
 
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public quorvantis::test::WindowTest<frmMain> {
 protected:
     void SetUp() override {
-        window_ = new frmMain;
-        window_->show();
-        window_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+        WindowTest::SetUp();
         client_ = window_->clientArea();
     }
-    void TearDown() override { delete window_.data(); }
 
     template <typename T = QWidget>
     T* control(const QString& name) const {
@@ -78,7 +76,6 @@ protected:
     void click(const QString& buttonName) { QTest::mouseClick(control(buttonName), Qt::LeftButton); }
     QWidget* focused() const { return QApplication::focusWidget(); }
 
-    QPointer<frmMain> window_;
     QWidget* client_ = nullptr;
 };
 
@@ -437,13 +434,13 @@ TEST_F(MainWindowTest, FileExitClosesAndDeletesTheWindow) {
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
     window_->findChild<QAction*>(QStringLiteral("mnuFileExit"))->trigger();
     EXPECT_FALSE(window_ && window_->isVisible());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushDeletes();
     EXPECT_TRUE(window_.isNull());
 }
 
 TEST_F(MainWindowTest, TheSystemCloseCommandClosesAndDeletesTheWindow) {
     window_->windowHandle()->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    flushDeletes();
     EXPECT_TRUE(window_.isNull());
 }
 

@@ -5,10 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <functional>
 #include <string>
 
@@ -17,6 +15,7 @@
 #include "ui/program.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/controls.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -27,7 +26,8 @@ using quorvantis::Platform;
 using quorvantis::SheetWindow;
 using quorvantis::WindowMode;
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+using quorvantis::test::flushDeletes;
+using quorvantis::test::whileModal;
 
 // What a modal window showed while it was open.
 struct ModalSeen {
@@ -38,58 +38,34 @@ struct ModalSeen {
 };
 
 // Runs `trigger`, which should open a modal window and return only when it
-// has closed. A timer started before looks at the modal window from inside
-// its event loop and closes it.
+// has closed, and tells what the modal window showed.
 ModalSeen whileModal(const std::function<void()>& trigger) {
     ModalSeen seen;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || seen.opened) return;
-        seen.opened = true;
-        poll.stop();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+    seen.opened = whileModal(trigger, [&](QWidget* modal) {
         seen.name = modal->objectName();
         seen.caption = modal->windowTitle();
         seen.corner = modal->frameGeometry().topLeft();
         if (QWidget* focus = QApplication::focusWidget()) seen.focus = focus->objectName();
-        modal->close();
     });
-    poll.start();
-    QTimer::singleShot(20000, [] {  // a window nobody closes must not hang the run
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    trigger();
-    flushDeletes();
     return seen;
 }
 
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public quorvantis::test::MainWindowFixture {
 protected:
     void SetUp() override {
-        main_ = quorvantis::startProgram();
-        ASSERT_NE(main_, nullptr);
-        main_->move(110, 70);
-        main_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
+        frmMain* started = quorvantis::startProgram();
+        ASSERT_NE(started, nullptr);
+        showMain(started, {110, 70});
     }
     void TearDown() override {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<SheetWindow*>(w)) w->close();
-        if (main_) main_->close();
-        flushDeletes();
+        MainWindowFixture::TearDown();
         EXPECT_TRUE(main_.isNull());  // the main window deletes itself when it closes
     }
 
     void doubleClickRow(Platform p, const char* caption, int row) {
-        const LetterGroup group = *LetterGroup::fromCaption(caption);
-        QTest::mouseClick(main_->button(p, group), Qt::LeftButton);
-        quorvantis::toolkit::ListBox* list = main_->list(p, group);
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->rowIndex(row)).center());
+        showList(p, caption);
+        doubleClick(p, caption, row);
     }
-
-    QPointer<frmMain> main_;
 };
 
 TEST_F(ProgramTest, StartsWithTheMainWindowShownAndNothingElse) {

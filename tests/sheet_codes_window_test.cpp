@@ -40,6 +40,7 @@
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/rich_text_view.h"
 #include "ui/toolkit/save_dialog.h"
+#include "window_test.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ using quorvantis::Platform;
 using quorvantis::SheetWindow;
 namespace sheets = quorvantis::sheets;
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+using quorvantis::test::flushDeletes;
 
 // A sheet window shown modeless, closed and deleted at the end of the test.
 class Sheet {

@@ -338,9 +338,9 @@ TEST(PrintingPages, AParagraphKeptWithTheNextNeverEndsAPage) {
     EXPECT_EQ(headingsAtTheBottom[true], 0);
 }
 
-// Starts the probe (sheet_print_probe) with `arguments` in the test's
-// environment changed by `settings` ("NAME=value", or "NAME" to remove it).
-void startProbe(QProcess& process, const QStringList& settings, const QStringList& arguments = {}) {
+// The test's environment changed by `settings` ("NAME=value", or "NAME" to
+// remove it).
+QProcessEnvironment environmentWith(const QStringList& settings) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const QString& setting : settings) {
         if (setting.contains('='))
@@ -348,6 +348,13 @@ void startProbe(QProcess& process, const QStringList& settings, const QStringLis
         else
             environment.remove(setting);
     }
+    return environment;
+}
+
+// Starts the probe (sheet_print_probe) with `arguments` in the test's
+// environment changed by `settings`.
+void startProbe(QProcess& process, const QStringList& settings, const QStringList& arguments = {}) {
+    QProcessEnvironment environment = environmentWith(settings);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(QUORVANTIS_PRINT_PROBE), arguments);
@@ -454,10 +461,7 @@ TEST(PrintingFailure, EachFailureIsNamedInAMessageAndTheWindowStaysOpen) {
 // queue named in the environment or lpoptions, and none on the server.
 TEST(PrintingFailure, WithoutADefaultPrinterTheWindowSaysSo) {
     QProcess lpstat;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("PRINTER"));
-    environment.remove(QStringLiteral("LPDEST"));
-    lpstat.setProcessEnvironment(environment);
+    lpstat.setProcessEnvironment(environmentWith({"PRINTER", "LPDEST"}));
     lpstat.start(QStringLiteral("lpstat"), {QStringLiteral("-d")});
     ASSERT_TRUE(lpstat.waitForFinished(60000));
     if (lpstat.readAllStandardOutput().contains("system default destination:"))

@@ -10,17 +10,17 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTimer>
 #include <QWindow>
-#include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "ui/main/frm_main.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/rich_text_view.h"
+#include "window_fixture.h"
 
 namespace {
 
@@ -30,11 +30,10 @@ using quorvantis::LetterGroup;
 using quorvantis::Platform;
 using quorvantis::SheetWindow;
 using quorvantis::WindowMode;
+using quorvantis::test::flushDeletes;
+using quorvantis::test::whileModal;
 
 LetterGroup group(const char* caption) { return *LetterGroup::fromCaption(caption); }
-
-// Deletes windows that have closed (they delete themselves later).
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // A sheet window shown modeless, as the one modeless row shows its sheet.
 SheetWindow* showSheet(const char* key) {
@@ -44,35 +43,6 @@ SheetWindow* showSheet(const char* key) {
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window));
     return window;
-}
-
-// Runs `trigger`; once a modal window is up, runs `inside` with it and then
-// closes it. Returns whether a modal window came up at all.
-bool whileModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& inside) {
-    bool seen = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || seen) return;
-        seen = true;
-        poll.stop();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
-        QPointer<QWidget> guard(modal);
-        inside(modal);
-        if (guard) guard->close();
-    });
-    poll.start();
-    QTimer guardTimer;  // a modal window nobody closes must not hang the run
-    guardTimer.setSingleShot(true);
-    QObject::connect(&guardTimer, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    guardTimer.start(20000);
-    trigger();
-    QTest::qWait(50);
-    flushDeletes();
-    return seen;
 }
 
 // A click that goes through the window system, as a user's does, so that a
@@ -193,39 +163,17 @@ TEST(SheetWindowKeys, EnterAndSpacePressTheFocusedButton) {
     }
 }
 
-class OpenFromRowTest : public ::testing::Test {
+class OpenFromRowTest : public quorvantis::test::MainWindowFixture {
 protected:
     void SetUp() override {
-        main_ = new frmMain;
-        QObject::connect(main_, &frmMain::rowActivated, main_, [this](Platform p, LetterGroup g, int position) {
-            quorvantis::openRow(p, g, position, main_);
+        auto* window = new frmMain;
+        QObject::connect(window, &frmMain::rowActivated, window, [window](Platform p, LetterGroup g, int position) {
+            quorvantis::openRow(p, g, position, window);
         });
-        main_->show();
-        main_->move(130, 90);
-        main_->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
-    }
-    void TearDown() override {
-        for (SheetWindow* w : sheetWindows()) w->close();
-        delete main_.data();
-        flushDeletes();
+        showMain(window, {130, 90});
     }
 
-    quorvantis::toolkit::ListBox* list(Platform p, const char* caption) const { return main_->list(p, group(caption)); }
     QLabel* breadcrumb() const { return main_->findChild<QLabel*>("lblQuorvantis"); }
-    void showList(Platform p, const char* caption) {
-        QTest::mouseClick(main_->button(p, group(caption)), Qt::LeftButton);
-    }
-    // Double-clicks row `row` of a list (which selects it), or below the
-    // rows when `row` is -1.
-    void doubleClick(Platform p, const char* caption, int row) {
-        auto* lst = list(p, caption);
-        const QPoint at =
-            row >= 0 ? lst->visualRect(lst->rowIndex(row)).center() : QPoint(40, lst->viewport()->height() - 10);
-        QTest::mouseDClick(lst->viewport(), Qt::LeftButton, {}, at);
-    }
-
-    QPointer<frmMain> main_;
 };
 
 TEST_F(OpenFromRowTest, ModalSheetOpensAtTheMainWindowsCornerAndBlocksIt) {

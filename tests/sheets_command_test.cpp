@@ -2,12 +2,9 @@
 // its outputs, errors and exit statuses; writes that leave the old tree
 // intact when the disk fills or the process dies; output that cannot be
 // written; input that is no sheet.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,11 +13,11 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "command_process.h"
 
 namespace {
 
@@ -29,24 +26,9 @@ using quorvantis::Catalogue;
 using quorvantis::CatalogueEntry;
 using quorvantis::Platform;
 
-struct Result {
-    int status = -1;  // exit status, or -1 when a signal ended the process
-    int signal = 0;
-    std::string out, err;
-};
-
-struct Limits {
-    std::string stdoutPath;  // empty: captured
-    rlim_t fileSize = RLIM_INFINITY;  // RLIMIT_FSIZE: the largest file the process may write
-    bool ignoreFileSizeSignal = true;  // false: SIGXFSZ kills the process at the limit
-};
-
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using Result = quorvantis::command_test::ProcessResult;
+using Limits = quorvantis::command_test::ProcessLimits;
+using quorvantis::command_test::slurp;
 
 class SheetsCommandTest : public ::testing::Test {
 protected:
@@ -63,33 +45,7 @@ protected:
     }
 
     Result run(const std::vector<std::string>& args, const Limits& limits = {}) {
-        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        std::vector<std::string> all{QUORVANTIS_SHEETS_COMMAND};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const std::string stdoutPath = limits.stdoutPath.empty() ? out.string() : limits.stdoutPath;
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            const int o = ::open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (o < 0 || e < 0 || ::dup2(o, 1) < 0 || ::dup2(e, 2) < 0) ::_exit(127);
-            const rlimit size{limits.fileSize, limits.fileSize}, core{0, 0};
-            ::setrlimit(RLIMIT_FSIZE, &size);
-            ::setrlimit(RLIMIT_CORE, &core);
-            ::signal(SIGXFSZ, limits.ignoreFileSizeSignal ? SIG_IGN : SIG_DFL);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-        int wstatus = 0;
-        ::waitpid(pid, &wstatus, 0);
-        Result r;
-        if (WIFEXITED(wstatus)) r.status = WEXITSTATUS(wstatus);
-        if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
-        if (limits.stdoutPath.empty()) r.out = slurp(out);
-        r.err = slurp(err);
-        return r;
+        return quorvantis::command_test::runProcess(QUORVANTIS_SHEETS_COMMAND, args, dir_, limits);
     }
 
     // Data for every catalogue entry: one code entry whose description is

@@ -7,22 +7,11 @@
 #
 #   ui_find_screens.sh PROGRAM OUT_DIR [WINDOW_MANAGER]
 set -euo pipefail
-prog=$1
-out=$2
-wm=${3:-}
-mkdir -p "$out"
-rm -f "$out"/*.png
+. "$(dirname "$0")/ui_screens.sh"
 
-. "$(dirname "$0")/e2e/x-session.sh"
-x_session_start "$wm"
-
-shot() { import -window root "$out/$1.png"; }
 retype() { xdotool key --window "$1" ctrl+f; xdotool type --window "$1" --delay 30 "$2"; sleep 0.5; }
 
-"$prog" &
-app=$!
-main=$(window '^Quorvantis$')
-sleep 0.5
+start_program
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 xdotool key --window "$main" ctrl+f
 find=$(window '^Find - Quorvantis$')

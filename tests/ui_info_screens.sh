@@ -7,14 +7,8 @@
 #   ui_info_screens.sh PROGRAM OUT_DIR [WINDOW_MANAGER]
 # With a window manager (for example openbox) the frames show too.
 set -euo pipefail
-prog=$1
-out=$2
-wm=${3:-}
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/opened.txt
-
-. "$(dirname "$0")/e2e/x-session.sh"
-x_session_start "$wm"
+. "$(dirname "$0")/ui_screens.sh"
+rm -f "$out"/opened.txt
 
 # A "browser" that writes down the address it is given.
 browser=$(mktemp)
@@ -23,13 +17,7 @@ chmod +x "$browser"
 
 export BROWSER=$browser
 
-shot() { import -window root "$out/$1.png"; }
-
-
-"$prog" &
-app=$!
-main=$(window '^Quorvantis$')
-sleep 0.5
+start_program
 
 # Stuff is the second menu; its items: NES Specs, SNES Specs, separator, About.
 stuff() {

@@ -3,24 +3,20 @@
 
 if(TARGET quorvantis_info_windows AND TARGET quorvantis_main_window)
   find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
-  include(GoogleTest)
 
   # quorvantis_ui_test_main (ui_main_tests.cmake): the QApplication with the program's fonts.
-  add_executable(ui_info_tests "${CMAKE_CURRENT_LIST_DIR}/info_windows_test.cpp")
-  target_link_libraries(ui_info_tests PRIVATE quorvantis_info_windows quorvantis_main_window
-                        quorvantis_ui_test_main Qt6::Test)
+  quorvantis_window_tests(ui_info_tests "${CMAKE_CURRENT_LIST_DIR}/info_windows_test.cpp"
+                          LIBRARIES quorvantis_info_windows quorvantis_main_window quorvantis_ui_test_main Qt6::Test)
   target_compile_definitions(ui_info_tests PRIVATE QUORVANTIS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-  gtest_discover_tests(ui_info_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 
   # Link clicks through the real opener, each in a child process of its own.
   add_executable(about_link_probe "${CMAKE_CURRENT_LIST_DIR}/about_link_probe.cpp")
   target_link_libraries(about_link_probe PRIVATE quorvantis_info_windows Qt6::Test)
-  add_executable(about_link_tests "${CMAKE_CURRENT_LIST_DIR}/about_link_test.cpp")
-  target_link_libraries(about_link_tests PRIVATE Qt6::Core GTest::gtest_main)
+  quorvantis_window_tests(about_link_tests "${CMAKE_CURRENT_LIST_DIR}/about_link_test.cpp"
+                          LIBRARIES Qt6::Core GTest::gtest_main)
   target_compile_definitions(about_link_tests PRIVATE
                              QUORVANTIS_ABOUT_LINK_PROBE="$<TARGET_FILE:about_link_probe>")
   add_dependencies(about_link_tests about_link_probe)
-  gtest_discover_tests(about_link_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endif()
 
 # The About window's layout at a scale factor of 2, where the fonts are drawn

@@ -5,12 +5,9 @@
 if(TARGET quorvantis_main_window AND TARGET quorvantis_sheet_window AND TARGET quorvantis_info_windows
    AND TARGET quorvantis_find_window AND TARGET quorvantis_ui_test_main)
   find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
-  include(GoogleTest)
-
-  add_executable(ui_accessibility_tests "${CMAKE_CURRENT_LIST_DIR}/accessibility_test.cpp")
-  target_link_libraries(ui_accessibility_tests PRIVATE quorvantis_main_window quorvantis_sheet_window
-                        quorvantis_info_windows quorvantis_find_window quorvantis_ui_test_main)
-  gtest_discover_tests(ui_accessibility_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  quorvantis_window_tests(ui_accessibility_tests "${CMAKE_CURRENT_LIST_DIR}/accessibility_test.cpp"
+                          LIBRARIES quorvantis_main_window quorvantis_sheet_window quorvantis_info_windows
+                                    quorvantis_find_window quorvantis_ui_test_main)
 endif()
 
 if(TARGET Quorvantis)

@@ -4,8 +4,6 @@
 
 if(TARGET quorvantis_find_window AND TARGET quorvantis_ui_test_main)
   find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
-  include(GoogleTest)
-  add_executable(find_window_tests "${CMAKE_CURRENT_LIST_DIR}/find_window_test.cpp")
-  target_link_libraries(find_window_tests PRIVATE quorvantis_program quorvantis_find_window quorvantis_ui_test_main)
-  gtest_discover_tests(find_window_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  quorvantis_window_tests(find_window_tests "${CMAKE_CURRENT_LIST_DIR}/find_window_test.cpp"
+                          LIBRARIES quorvantis_program quorvantis_find_window quorvantis_ui_test_main)
 endif()

@@ -7,25 +7,11 @@
 #
 #   ui_sheet_codes_screens.sh PROGRAM OUT_DIR [WINDOW_MANAGER]
 set -euo pipefail
-prog=$1
-out=$(realpath -m "$2")
-wm=${3:-}
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/1942.pdf
+. "$(dirname "$0")/ui_screens.sh"
+rm -f "$out"/1942.pdf
 
-. "$(dirname "$0")/e2e/x-session.sh"
-x_session_start "$wm"
+start_program
 
-shot() { import -window root "$out/$1.png"; }
-
-"$prog" &
-app=$!
-main=$(window '^Quorvantis$')
-sleep 0.5
-
-click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 0.3; }
-open_row() { xdotool mousemove --window "$main" 280 $((51 + 13 * $1)) click --repeat 2 --delay 80 1; }
-close_sheet() { xdotool mousemove --window "$1" 40 512 click 1; }
 # Rest the pointer on a point of the sheet window until its tooltip shows.
 hover() { xdotool mousemove --window "$1" "$2" "$3"; sleep 0.2; xdotool mousemove_relative 1 0; sleep 1.5; }
 

@@ -9,30 +9,9 @@
 #   ui_sheet_screens.sh PROGRAM OUT_DIR [WINDOW_MANAGER]
 # With a window manager (for example openbox) the frames show too.
 set -euo pipefail
-prog=$1
-out=$2
-wm=${3:-}
-mkdir -p "$out"
-rm -f "$out"/*.png
+. "$(dirname "$0")/ui_screens.sh"
 
-. "$(dirname "$0")/e2e/x-session.sh"
-x_session_start "$wm"
-
-
-shot() { import -window root "$out/$1.png"; }
-
-
-"$prog" &
-app=$!
-main=$(window '^Quorvantis$')
-sleep 0.5
-
-# Positions in frmMain (pixels from the top-left of the window's inside,
-# menu bar included): the letter buttons, and rows of the list rectangle,
-# 13 pixels apart from y = 45.
-click() { xdotool mousemove --window "$main" "$1" "$2" click 1; sleep 0.3; }
-open_row() { xdotool mousemove --window "$main" 280 $((51 + 13 * $1)) click --repeat 2 --delay 80 1; }
-close_sheet() { xdotool mousemove --window "$1" 40 512 click 1; }
+start_program
 
 click 12 71                      # NES "#"
 open_row 0                       # 1942

@@ -4,19 +4,13 @@
 
 if(TARGET quorvantis_sheet_window AND TARGET quorvantis_ui_test_main)
   find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
-  include(GoogleTest)
 
-  add_executable(rich_text_tests "${CMAKE_CURRENT_LIST_DIR}/rich_text_test.cpp")
-  target_link_libraries(rich_text_tests PRIVATE quorvantis_rich_text quorvantis_catalogue quorvantis_ui_test_main)
-  gtest_discover_tests(rich_text_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
-
-  add_executable(sheet_window_tests "${CMAKE_CURRENT_LIST_DIR}/sheet_window_test.cpp")
-  target_link_libraries(sheet_window_tests PRIVATE quorvantis_sheet_window quorvantis_main_window quorvantis_ui_test_main)
-  gtest_discover_tests(sheet_window_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
-
-  add_executable(sheet_codes_window_tests "${CMAKE_CURRENT_LIST_DIR}/sheet_codes_window_test.cpp")
-  target_link_libraries(sheet_codes_window_tests PRIVATE quorvantis_sheet_window quorvantis_ui_test_main)
-  gtest_discover_tests(sheet_codes_window_tests DISCOVERY_MODE PRE_TEST PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  quorvantis_window_tests(rich_text_tests "${CMAKE_CURRENT_LIST_DIR}/rich_text_test.cpp"
+                          LIBRARIES quorvantis_rich_text quorvantis_catalogue quorvantis_ui_test_main)
+  quorvantis_window_tests(sheet_window_tests "${CMAKE_CURRENT_LIST_DIR}/sheet_window_test.cpp"
+                          LIBRARIES quorvantis_sheet_window quorvantis_main_window quorvantis_ui_test_main)
+  quorvantis_window_tests(sheet_codes_window_tests "${CMAKE_CURRENT_LIST_DIR}/sheet_codes_window_test.cpp"
+                          LIBRARIES quorvantis_sheet_window quorvantis_ui_test_main)
 
   # Prints for real on the CUPS queue QuorvantisPDF (scripts/cups-setup.sh),
   # chosen for these tests' processes through PRINTER, never made the

@@ -26,6 +26,13 @@ int writeAll(int fd, std::string_view bytes) {
     return 0;
 }
 
+// Appends "\xHH" for a byte.
+void appendByteEscape(std::string& out, unsigned char b) {
+    out += "\\x";
+    out += kHex[b >> 4];
+    out += kHex[b & 0xF];
+}
+
 // Appends the printable form of text; returns how many bytes at its end were
 // left for later because they may begin a UTF-8 character that the next
 // piece completes (never when final).
@@ -35,9 +42,7 @@ std::size_t appendPrintable(std::string& out, std::string_view text, bool final)
         const auto b = static_cast<unsigned char>(text[pos]);
         if (b < 0x80) {
             if (rtf::isControl(b) && b != '\t' && b != '\n') {
-                out += "\\x";
-                out += kHex[b >> 4];
-                out += kHex[b & 0xF];
+                appendByteEscape(out, b);
             } else {
                 out += static_cast<char>(b);
             }
@@ -49,9 +54,7 @@ std::size_t appendPrintable(std::string& out, std::string_view text, bool final)
         if (length == 0) {
             const std::size_t needed = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
             if (!final && pos + needed > text.size()) return text.size() - pos;
-            out += "\\x";
-            out += kHex[b >> 4];
-            out += kHex[b & 0xF];
+            appendByteEscape(out, b);
             ++pos;
         } else if (rtf::isControl(cp)) {
             out += "\\u00";
@@ -83,15 +86,20 @@ void error(std::string_view message) {
     writeAll(2, line);  // nowhere left to report a failure to
 }
 
+int usageError(std::string_view message) {
+    std::string text(message);
+    text += "\nTry '";
+    text += kProgram;
+    text += " --help'.";
+    error(text);
+    return kUsage;
+}
+
 int argumentError(std::string_view command, std::string_view what) {
     std::string message(command);
     message += ": ";
     message += what;
-    message += "\nTry '";
-    message += kProgram;
-    message += " --help'.";
-    error(message);
-    return kUsage;
+    return usageError(message);
 }
 
 bool Arguments::has(std::string_view flag) const {

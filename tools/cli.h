@@ -31,8 +31,11 @@ std::string printable(std::string_view text);
 // standard error.
 void error(std::string_view message);
 
-// An argument error: prints "quorvantis-sheets: COMMAND: WHAT" and a hint to
+// A wrong command line: prints "quorvantis-sheets: MESSAGE" and a hint to
 // --help; returns kUsage.
+int usageError(std::string_view message);
+
+// An argument error of one subcommand: usageError("COMMAND: WHAT").
 int argumentError(std::string_view command, std::string_view what);
 
 // A parsed command line of one subcommand.

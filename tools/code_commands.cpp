@@ -131,7 +131,9 @@ int decodeAll(std::ostream& out, std::ostream& err) {
             for (const sheets::CodeSet& alternative : entry->alternatives) sets.push_back(&alternative);
             bool entryClashes = false;
             for (const sheets::CodeSet* set : sets) {
-                for (const std::string& code : *set) {
+                std::vector<genie::Patch> patches(set->size());  // of the codes that decode
+                for (std::size_t k = 0; k < set->size(); ++k) {
+                    const std::string& code = (*set)[k];
                     ++codes;
                     const genie::DecodeResult result = genie::decode(code, console);
                     if (!result) {
@@ -139,6 +141,7 @@ int decodeAll(std::ostream& out, std::ostream& err) {
                         err << where << ": " << code << ": " << result.error << '\n';
                         continue;
                     }
+                    patches[k] = result.code->patch;
                     out << key << '\t' << entry->number << '\t' << fields(code, *result.code) << '\n';
                     if (!result.code->isCanonical) {
                         ++nonCanonical;
@@ -148,8 +151,7 @@ int decodeAll(std::ostream& out, std::ostream& err) {
                 }
                 for (const auto& [i, j] : genie::clashes(*set, console)) {
                     entryClashes = true;
-                    const auto a = genie::decode((*set)[i], console).code->patch;
-                    const auto b = genie::decode((*set)[j], console).code->patch;
+                    const genie::Patch &a = patches[i], &b = patches[j];
                     const bool nes = console == Console::NES;
                     err << where << ": " << (*set)[j] << " patches the same byte as " << (*set)[i]
                         << ": enter only one ($" << hex(a.address, nes ? 4 : 6) << " = $" << hex(b.value, 2)
@@ -165,13 +167,15 @@ int decodeAll(std::ostream& out, std::ostream& err) {
 }
 
 int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string formatName, key, outFile;
-    bool haveOut = false;
+    std::string formatName, key;
+    std::optional<std::string> outFile;  // --out given, with this value
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--format" || args[i] == "--out") {
             if (i + 1 == args.size()) return usageError(err, "export", args[i] + " needs a value");
-            (args[i] == "--format" ? formatName : outFile) = args[i + 1];
-            haveOut = haveOut || args[i] == "--out";
+            if (args[i] == "--format")
+                formatName = args[i + 1];
+            else
+                outFile = args[i + 1];
             ++i;
         } else if (args[i].starts_with("-")) {
             return usageError(err, "export", "unknown option " + args[i]);
@@ -186,7 +190,7 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
     if (!format)
         return usageError(err, "export", "unknown format " + formatName + " (retroarch, fceux, snes9x or mesen)");
     if (key.empty()) return usageError(err, "export", "a sheet key expected");
-    if (haveOut && outFile.empty()) return usageError(err, "export", "--out needs a file name");
+    if (outFile && outFile->empty()) return usageError(err, "export", "--out needs a file name");
 
     const sheets::Sheet* sheet = sheets::compiledSheet(key);
     if (!sheet) {
@@ -198,7 +202,7 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         err << "quorvantis-sheets export: " << cheats.error << '\n';
         return 1;
     }
-    if (!haveOut) {
+    if (!outFile) {
         out << cheats.text;
         out.flush();
         if (!out) {
@@ -207,7 +211,7 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         }
         return 0;
     }
-    if (const auto error = sheets::writeFileWhole(outFile, cheats.text)) {
+    if (const auto error = sheets::writeFileWhole(*outFile, cheats.text)) {
         err << "quorvantis-sheets export: " << *error << '\n';
         return 1;
     }

@@ -59,10 +59,18 @@ std::optional<int> parse(std::string_view command, const std::vector<std::string
     return std::nullopt;
 }
 
+// The issues of one sheet, each told as "NAME: paragraph N: MESSAGE".
+std::vector<std::string> issuesOf(std::string_view name, std::string_view rtfText, Platform platform) {
+    std::vector<std::string> told;
+    for (const auto& issue : quorvantis::sheets::checkSheet(quorvantis::rtf::parse(rtfText), platform))
+        told.push_back(std::string(name) + ": paragraph " + std::to_string(issue.paragraph) + ": " + issue.message);
+    return told;
+}
+
 // Prints the issues of one sheet; returns how many there were.
 std::size_t report(cli::Output& out, std::string_view name, std::string_view rtfText, Platform platform) {
-    const auto issues = quorvantis::sheets::checkSheet(quorvantis::rtf::parse(rtfText), platform);
-    for (const auto& issue : issues) out << name << ": paragraph " << issue.paragraph << ": " << issue.message << '\n';
+    const auto issues = issuesOf(name, rtfText, platform);
+    for (const std::string& issue : issues) out << issue << '\n';
     return issues.size();
 }
 
@@ -124,9 +132,7 @@ int write(const std::vector<std::string>& args) {
         }
         auto written = quorvantis::sheets::writeSheet(it->second.sheet, entry.platform);
         for (const std::string& warning : written.warnings) problem(std::string(entry.key) + ": " + warning);
-        const auto issues = quorvantis::sheets::checkSheet(quorvantis::rtf::parse(written.rtf), entry.platform);
-        for (const auto& issue : issues)
-            problem(std::string(entry.key) + ": paragraph " + std::to_string(issue.paragraph) + ": " + issue.message);
+        for (const std::string& issue : issuesOf(entry.key, written.rtf, entry.platform)) problem(issue);
         files.push_back({treePath(root, entry.documentPath), std::move(written.rtf)});
     }
     if (problems) {
@@ -232,10 +238,7 @@ int index(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        cli::error("a COMMAND is missing\nTry 'quorvantis-sheets --help'.");
-        return cli::kUsage;
-    }
+    if (argc < 2) return cli::usageError("a COMMAND is missing");
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "--help" || command == "-h" || command == "help") return help();
@@ -250,6 +253,5 @@ int main(int argc, char** argv) {
                                              : quorvantis::runCodeCommand(command, args, out.stream(), err.stream());
         return out.finish(err.finish(status));
     }
-    cli::error("unknown command " + command + "\nTry 'quorvantis-sheets --help'.");
-    return cli::kUsage;
+    return cli::usageError("unknown command " + command);
 }

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "sheets/sheet_writer.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/window.h"
@@ -43,17 +44,11 @@ QString emphasised(std::string_view text, const sheets::Query& query, bool selec
     return html;
 }
 
-QString infoText(const sheets::SheetData& sheet) {
-    if (!sheet.info) return QStringLiteral("Game");
-    QStringList fields;
-    const auto add = [&fields](const char* name, const std::string& value) {
-        if (!value.empty()) fields << QStringLiteral("%1: %2").arg(QLatin1String(name), fromUtf8(value));
-    };
-    add("Publisher", sheet.info->publisher);
-    add("Year", sheet.info->year);
-    add("Players", sheet.info->players);
-    add("Cart Size", sheet.info->cartSize);
-    return fields.isEmpty() ? QStringLiteral("Game") : fields.join(QStringLiteral(" | "));
+// The game information line of a title result, as the sheet shows it;
+// "Game" when nothing is known.
+QString infoText(const sheets::Sheet& sheet) {
+    if (!sheet.data.info) return QStringLiteral("Game");
+    return fromUtf8(sheets::infoLine(sheet.data.info, sheet.entry->platform));
 }
 
 QString plural(std::size_t n, const char* one, const char* many) {
@@ -109,9 +104,9 @@ public:
                 .arg(emphasised(r.sheet->data.title, query_, selected),
                      selected ? QString() : QStringLiteral("color:#555555"), fromUtf8(platformName(entry.platform)));
         if (r.kind == sheets::ResultKind::Title) {
-            html += QStringLiteral("<span style=\"%1\">%2</span>")
-                        .arg(selected ? QString() : QStringLiteral("color:#555555"),
-                             infoText(r.sheet->data).toHtmlEscaped());
+            html +=
+                QStringLiteral("<span style=\"%1\">%2</span>")
+                    .arg(selected ? QString() : QStringLiteral("color:#555555"), infoText(*r.sheet).toHtmlEscaped());
         } else {
             html += QStringLiteral("%1.)&nbsp;%2&nbsp;&nbsp;&mdash;&nbsp;&nbsp;%3")
                         .arg(r.entry->number)
@@ -181,8 +176,8 @@ QPointer<FindWindow>& instance() {
 
 FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("frmFind"));
-    setAccessibleName(QStringLiteral("Find"));
-    setAccessibleDescription(QStringLiteral("Finds games and Game Genie codes of both consoles"));
+    toolkit::describeControl(this, QStringLiteral("Find"),
+                             QStringLiteral("Finds games and Game Genie codes of both consoles"));
     if (!mainWindow) setAttribute(Qt::WA_DeleteOnClose);
 
     toolkit::WindowLayout layout;
@@ -201,8 +196,8 @@ FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(m
     query_->setClearButtonEnabled(true);
     for (auto* clear : query_->findChildren<QToolButton*>())
         toolkit::describeControl(clear, QStringLiteral("Clear"), QStringLiteral("Clear the words to find"));
-    query_->setAccessibleName(QStringLiteral("Find games and codes"));
-    query_->setAccessibleDescription(
+    toolkit::describeControl(
+        query_, QStringLiteral("Find games and codes"),
         QStringLiteral("Words to look for in game titles, codes and code descriptions. The results follow as you "
                        "type; Down moves into them."));
     queryLabel->setBuddy(query_);
@@ -212,9 +207,8 @@ FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(m
     console_ = new QComboBox(this);
     console_->setObjectName(QStringLiteral("cboConsole"));
     console_->addItems({QStringLiteral("Both"), QStringLiteral("NES"), QStringLiteral("SNES")});
-    console_->setAccessibleName(QStringLiteral("Console"));
-    console_->setAccessibleDescription(
-        QStringLiteral("Show the results of both consoles, of the NES only or of the SNES only"));
+    toolkit::describeControl(console_, QStringLiteral("Console"),
+                             QStringLiteral("Show the results of both consoles, of the NES only or of the SNES only"));
     consoleLabel->setBuddy(console_);
 
     count_ = new QLabel(this);
@@ -224,8 +218,8 @@ FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(m
 
     results_ = new QListView(this);
     results_->setObjectName(QStringLiteral("lstResults"));
-    results_->setAccessibleName(QStringLiteral("Results"));
-    results_->setAccessibleDescription(
+    toolkit::describeControl(
+        results_, QStringLiteral("Results"),
         QStringLiteral("Games whose title holds every word, then codes, game by game. Enter or a double-click opens "
                        "the game's code sheet; a code opens at its place on the sheet."));
     model_ = new ResultsModel(results_);
@@ -266,8 +260,6 @@ FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(m
     again->setShortcut(QKeySequence::Find);
     connect(again, &QAction::triggered, this, &FindWindow::present);
     addAction(again);
-
-    searchNow();
 }
 
 FindWindow::~FindWindow() = default;

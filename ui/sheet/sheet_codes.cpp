@@ -4,6 +4,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
+#include <utility>
 
 #include "genie/genie.h"
 
@@ -19,9 +20,10 @@ QString fromStd(std::string_view text) { return QString::fromUtf8(text.data(), q
 
 }  // namespace
 
-SheetCodes::SheetCodes(const sheets::SheetData& sheet, Platform platform, const QTextDocument& document)
-    : platform_(platform) {
-    for (const sheets::SheetItem& item : sheet.items) {
+SheetCodes::SheetCodes(sheets::SheetData sheet, Platform platform, const QTextDocument& document)
+    : sheet_(std::move(sheet)),
+      platform_(platform) {
+    for (const sheets::SheetItem& item : sheet_.items) {
         const auto* entry = std::get_if<sheets::CodeEntry>(&item);
         if (!entry || entry->paragraph < 0) continue;
         const std::size_t index = entries_.size();

@@ -28,10 +28,12 @@ public:
         int length = 0;
     };
 
-    SheetCodes() = default;
     // The entries of `sheet` laid over `document`, the document that shows it.
-    SheetCodes(const sheets::SheetData& sheet, Platform platform, const QTextDocument& document);
+    SheetCodes(sheets::SheetData sheet, Platform platform, const QTextDocument& document);
+    SheetCodes(const SheetCodes&) = delete;  // entries() point into sheet()
+    SheetCodes& operator=(const SheetCodes&) = delete;
 
+    const sheets::SheetData& sheet() const { return sheet_; }
     const std::vector<const sheets::CodeEntry*>& entries() const { return entries_; }
 
     // The entry whose entry line or description is the document's block
@@ -53,8 +55,9 @@ public:
 private:
     const sheets::CodeSet& set(std::size_t entry, std::size_t set) const;
 
+    sheets::SheetData sheet_;
     Platform platform_ = Platform::NES;
-    std::vector<const sheets::CodeEntry*> entries_;
+    std::vector<const sheets::CodeEntry*> entries_;  // in sheet_
     std::map<int, std::size_t> blocks_;  // block number -> entry
     std::vector<Spot> spots_;  // in document order
 };

@@ -43,19 +43,6 @@ constexpr int kClientWidth = 10815;
 constexpr int kClientHeight = 7965;
 constexpr int kViewHeight = 7335;
 
-// Calls back when the widget it watches is shown.
-class ShowWatcher : public QObject {
-public:
-    ShowWatcher(QObject* parent, std::function<void()> onShow) : QObject(parent), onShow_(std::move(onShow)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) onShow_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> onShow_;
-};
-
 std::function<void(QWidget*)>& findCommand() {
     static std::function<void(QWidget*)> command;
     return command;
@@ -100,9 +87,7 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
                                     QStringLiteral("Close"), font);
     cmdPrint_ = toolkit::makeButton(this, QStringLiteral("cmdPrint"), twipsRect(4800, 7440, 1215, 495),
                                     QStringLiteral("Print"), font);
-    toolkit::describeControl(rtb_,
-                             QStringLiteral("Code sheet: %1")
-                                 .arg(QString::fromUtf8(entry.windowTitle.data(), qsizetype(entry.windowTitle.size()))),
+    toolkit::describeControl(rtb_, QStringLiteral("Code sheet: %1").arg(title_),
                              QStringLiteral("The game's information and its Game Genie codes"));
     toolkit::describeControl(
         cmdPrint_, QStringLiteral("Print"),
@@ -124,7 +109,7 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     connect(rtb_, &QTextEdit::copyAvailable, copy_, &QAction::setEnabled);
     connect(copy_, &QAction::triggered, rtb_, &QTextEdit::copy);
     connect(copyCode_, &QAction::triggered, this, [this] {
-        const QString codes = menuOpen_ ? menuCodes_ : codesUnderCursor();
+        const QString codes = menuCodes_ ? *menuCodes_ : codesUnderCursor();
         if (!codes.isEmpty()) QApplication::clipboard()->setText(codes);
     });
     connect(copyAllCodes_, &QAction::triggered, this, [this] {
@@ -144,13 +129,6 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     setTabOrder(cmdClose_, rtb_);
     setTabOrder(rtb_, cmdPrint_);
     cmdPrint_->setFocus();
-
-    // A paragraph asked for before the window showed is scrolled to when the
-    // view shows: it has its final size then, so the document is laid out as
-    // it will be seen.
-    rtb_->installEventFilter(new ShowWatcher(this, [this] {
-        if (pendingParagraph_ >= 0) scrollToParagraph(std::exchange(pendingParagraph_, -1));
-    }));
 
     auto* find = new QAction(QStringLiteral("Find..."), this);
     find->setShortcut(QKeySequence::Find);
@@ -189,9 +167,10 @@ SheetWindow::~SheetWindow() = default;
 const SheetCodes& SheetWindow::codes() const {
     if (!codes_) {
         // Only this sheet is read, not the whole catalogue.
+        sheets::SheetData sheet;
         if (const CatalogueEntry* entry = Catalogue::instance().entryByKey(key_))
-            sheet_ = sheets::readSheet(entry->document, entry->platform, entry->key).data;
-        codes_ = std::make_unique<SheetCodes>(sheet_, platform_, *rtb_->document());
+            sheet = sheets::readSheet(entry->document, entry->platform, entry->key).data;
+        codes_ = std::make_unique<SheetCodes>(std::move(sheet), platform_, *rtb_->document());
     }
     return *codes_;
 }
@@ -245,15 +224,18 @@ void SheetWindow::showContextMenu(const QPoint& viewPoint, const QString& codesT
     menu.addAction(exportCheats_);
     menu.addAction(saveAsPdf_);
     menuCodes_ = codesThere;
-    menuOpen_ = true;
     const bool hasCodes = !codes().entries().empty();
     copyCode_->setEnabled(!codesThere.isEmpty());
     copyAllCodes_->setEnabled(hasCodes);
     exportCheats_->setEnabled(hasCodes);
     menu.exec(rtb_->mapToGlobal(viewPoint));
-    menuOpen_ = false;
-    menuCodes_.clear();
+    menuCodes_.reset();
     for (QAction* action : {copyCode_, copyAllCodes_, exportCheats_}) action->setEnabled(true);
+}
+
+std::optional<toolkit::SaveChoice> SheetWindow::askSaveFile(const QString& caption,
+                                                            const std::vector<toolkit::FileType>& types) {
+    return toolkit::askSaveFile(this, caption, toolkit::fileNameFor(title_, QString::fromStdString(key_)), types);
 }
 
 std::optional<QString> SheetWindow::failed(const QString& message) {
@@ -271,11 +253,10 @@ std::optional<QString> SheetWindow::exportCheats() {
     std::vector<toolkit::FileType> types;
     for (sheets::CheatFormat format : formats)
         types.push_back({fromStd(sheets::formatLabel(format)), fromStd(sheets::fileExtension(format))});
-    const auto choice = toolkit::askSaveFile(this, QStringLiteral("Export Cheats"),
-                                             toolkit::fileNameFor(title_, QString::fromStdString(key_)), types);
+    const auto choice = askSaveFile(QStringLiteral("Export Cheats"), types);
     if (!choice) return std::nullopt;
 
-    const sheets::CheatExport exported = sheets::exportCheats(sheet_, platform_, formats.at(choice->type));
+    const sheets::CheatExport exported = sheets::exportCheats(codes().sheet(), platform_, formats.at(choice->type));
     if (!exported.error.empty())
         return failed(QStringLiteral("Could not export the cheats: %1").arg(fromStd(exported.error)));
     const std::filesystem::path path(QFile::encodeName(choice->path).toStdString());
@@ -292,9 +273,8 @@ std::optional<QString> SheetWindow::exportCheats() {
 }
 
 std::optional<QString> SheetWindow::saveAsPdf() {
-    const auto choice = toolkit::askSaveFile(this, QStringLiteral("Save as PDF"),
-                                             toolkit::fileNameFor(title_, QString::fromStdString(key_)),
-                                             {{QStringLiteral("PDF document"), QStringLiteral("pdf")}});
+    const auto choice =
+        askSaveFile(QStringLiteral("Save as PDF"), {{QStringLiteral("PDF document"), QStringLiteral("pdf")}});
     if (!choice) return std::nullopt;
     if (std::optional<QString> cause = toolkit::saveViewAsPdf(*rtb_, choice->path, windowTitle()))
         return failedToSave(choice->path, *cause);
@@ -312,6 +292,11 @@ toolkit::PrintJob* SheetWindow::print() {
 }
 
 bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
+    // A paragraph asked for before the window showed is scrolled to when the
+    // view shows: it has its final size then, so the document is laid out as
+    // it will be seen.
+    if (watched == rtb_ && event->type() == QEvent::Show && pendingParagraph_ >= 0)
+        scrollToParagraph(std::exchange(pendingParagraph_, -1));
     if (watched == rtb_->viewport() && event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         if (const auto spot = spotAt(help->pos()))

@@ -16,9 +16,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "ui/sheet/sheet_codes.h"
+#include "ui/toolkit/save_dialog.h"
 #include "ui/toolkit/window.h"
 
 class QAction;
@@ -88,6 +90,8 @@ private:
     QString codesUnderPointer(const QPoint& point) const;
     QString codesUnderCursor() const;
     void showContextMenu(const QPoint& viewPoint, const QString& codesThere);
+    // Asks for the file to save into, the sheet's title as its name.
+    std::optional<toolkit::SaveChoice> askSaveFile(const QString& caption, const std::vector<toolkit::FileType>& types);
     std::optional<QString> failed(const QString& message);
     std::optional<QString> failedToSave(const QString& path, const QString& cause);
 
@@ -97,10 +101,8 @@ private:
     int pendingParagraph_ = -1;  // to scroll to when the view shows
     Platform platform_ = Platform::NES;
     QString title_;
-    mutable sheets::SheetData sheet_;  // read on first use
-    mutable std::unique_ptr<SheetCodes> codes_;  // built on first use
-    QString menuCodes_;  // Copy Code's, while the menu is open
-    bool menuOpen_ = false;
+    mutable std::unique_ptr<SheetCodes> codes_;  // the sheet read and laid over the view on first use
+    std::optional<QString> menuCodes_;  // Copy Code's, while the menu is open
     QAction* copy_ = nullptr;
     QAction* copyCode_ = nullptr;
     QAction* copyAllCodes_ = nullptr;

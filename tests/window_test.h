@@ -1,0 +1,71 @@
+// Helpers of the window tests: deleting closed windows, looking into a modal
+// window from inside its event loop, and a fixture that shows one window.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+namespace quorvantis::test {
+
+// Deletes windows that have closed (they delete themselves later).
+inline void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// Runs `trigger`; once a modal window is up, runs `inside` with it and then
+// closes it. Returns whether a modal window came up at all.
+inline bool whileModal(const std::function<void()>& trigger, const std::function<void(QWidget*)>& inside) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || seen) return;
+        seen = true;
+        poll.stop();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(modal));
+        QPointer<QWidget> guard(modal);
+        inside(modal);
+        if (guard) guard->close();
+    });
+    poll.start();
+    QTimer guardTimer;  // a modal window nobody closes must not hang the run
+    guardTimer.setSingleShot(true);
+    QObject::connect(&guardTimer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    guardTimer.start(20000);
+    trigger();
+    QTest::qWait(50);
+    flushDeletes();
+    return seen;
+}
+
+// A window of type `W`, shown and active for each test and deleted after it.
+template <typename W>
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        window_ = new W;
+        window_->show();
+        window_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    }
+    void TearDown() override { delete window_.data(); }
+
+    // The window's control of that object name.
+    template <typename T = QWidget>
+    T* control(const char* name) const {
+        auto* found = window_->template findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QPointer<W> window_;
+};
+
+}  // namespace quorvantis::test
