@@ -58,22 +58,8 @@ constexpr std::array<char16_t, 224> kSymbol{
 }  // namespace
 
 void appendUtf8(std::string& out, char32_t cp) {
-    const auto put = [&out](char32_t v) { out += static_cast<char>(v); };
-    if (cp < 0x80) {
-        put(cp);
-    } else if (cp < 0x800) {
-        put(0xC0 | (cp >> 6));
-        put(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        put(0xE0 | (cp >> 12));
-        put(0x80 | ((cp >> 6) & 0x3F));
-        put(0x80 | (cp & 0x3F));
-    } else {
-        put(0xF0 | (cp >> 18));
-        put(0x80 | ((cp >> 12) & 0x3F));
-        put(0x80 | ((cp >> 6) & 0x3F));
-        put(0x80 | (cp & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, encodeUtf8(cp, bytes));
 }
 
 std::size_t decodeUtf8(std::string_view text, std::size_t pos, char32_t& cp) {

@@ -8,8 +8,33 @@
 
 namespace quorvantis::rtf {
 
-// Appends the UTF-8 form of a code point (at most U+10FFFF; the caller keeps
-// surrogates out).
+// Writes the UTF-8 form of a code point (at most U+10FFFF; the caller keeps
+// surrogates out) to out, which has room for 4 bytes; returns its length.
+constexpr std::size_t encodeUtf8(char32_t cp, char* out) {
+    const auto put = [&out](std::size_t i, char32_t v) { out[i] = static_cast<char>(v); };
+    if (cp < 0x80) {
+        put(0, cp);
+        return 1;
+    }
+    if (cp < 0x800) {
+        put(0, 0xC0 | (cp >> 6));
+        put(1, 0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        put(0, 0xE0 | (cp >> 12));
+        put(1, 0x80 | ((cp >> 6) & 0x3F));
+        put(2, 0x80 | (cp & 0x3F));
+        return 3;
+    }
+    put(0, 0xF0 | (cp >> 18));
+    put(1, 0x80 | ((cp >> 12) & 0x3F));
+    put(2, 0x80 | ((cp >> 6) & 0x3F));
+    put(3, 0x80 | (cp & 0x3F));
+    return 4;
+}
+
+// Appends the UTF-8 form of a code point, as encodeUtf8 writes it.
 void appendUtf8(std::string& out, char32_t cp);
 
 // Decodes the UTF-8 character at text[pos] into cp; returns its length, or 0

@@ -29,10 +29,8 @@ struct Utf8 {
 };
 
 Utf8 encode(char32_t cp) {
-    std::string s;
-    appendUtf8(s, cp);
     Utf8 u;
-    for (char c : s) u.bytes[u.size++] = c;
+    u.size = static_cast<std::uint8_t>(encodeUtf8(cp, u.bytes.data()));
     return u;
 }
 
@@ -41,12 +39,16 @@ struct ByteTables {
     std::array<Utf8, 256> ansi, symbol;
     // Bytes that need no more than copying in body text.
     std::array<bool, 256> plain{};
+    // Bytes that stand for a control character other than tab, which text never takes.
+    std::array<bool, 256> ansiControl{}, symbolControl{};
     ByteTables() {
         for (unsigned b = 0; b < 256; ++b) {
             const auto byte = static_cast<unsigned char>(b);
             ansi[b] = encode(fromCp1252(byte));
             symbol[b] = encode(fromSymbol(byte));
             plain[b] = b >= 0x20 && b < 0x7F && b != '\\' && b != '{' && b != '}';
+            ansiControl[b] = b != '\t' && isControl(fromCp1252(byte));
+            symbolControl[b] = b != '\t' && isControl(fromSymbol(byte));
         }
     }
 };
@@ -442,13 +444,15 @@ private:
     // One byte of text in the current font's character set.
     void byte(unsigned char b) {
         const ByteTables& t = kTables;
-        if (b != '\t' && showsText() && isControl(symbolFont(dest()) ? fromSymbol(b) : fromCp1252(b))) {
+        const Dest d = dest();
+        const bool symbol = symbolFont(d);
+        if (showsText(d) && (symbol ? t.symbolControl[b] : t.ansiControl[b])) {
             problem(pos_ - 1, "control character in text");
             return;
         }
-        switch (dest()) {
+        switch (d) {
             case Dest::Body: {
-                const Utf8& u = symbolFont() ? t.symbol[b] : t.ansi[b];
+                const Utf8& u = symbol ? t.symbol[b] : t.ansi[b];
                 runText().append(u.bytes.data(), u.size);
                 break;
             }
@@ -468,7 +472,7 @@ private:
                 break;
             case Dest::PnTextBefore:
             case Dest::PnTextAfter: {
-                const Utf8& u = charset(numbering_.font) == 2 ? t.symbol[b] : t.ansi[b];
+                const Utf8& u = symbol ? t.symbol[b] : t.ansi[b];
                 numberingText().append(u.bytes.data(), u.size);
                 break;
             }
@@ -518,7 +522,7 @@ private:
             flushSurrogate();
             if (cp >= 0xD800 && cp <= 0xDBFF) {
                 highSurrogate_ = cp;
-            } else if (cp != '\t' && isControl(cp) && showsText()) {
+            } else if (cp != '\t' && isControl(cp) && showsText(dest())) {
                 problem(pos_, "control character in text");
             } else {
                 character(cp);
@@ -562,9 +566,8 @@ private:
         if (d == Dest::Body) return symbolFont();
         return (d == Dest::PnTextBefore || d == Dest::PnTextAfter) && charset(numbering_.font) == 2;
     }
-    // Whether text in the current destination ends up in the document.
-    bool showsText() {
-        const Dest d = dest();
+    // Whether text in a destination ends up in the document.
+    static bool showsText(Dest d) {
         return d == Dest::Body || d == Dest::FontTable || d == Dest::PnTextBefore || d == Dest::PnTextAfter;
     }
 

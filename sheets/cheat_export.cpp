@@ -113,12 +113,21 @@ std::string hexLower(unsigned value, int digits) {
     return buffer;
 }
 
+// The canonical codes of a cheat, joined by separator.
+std::string joinedCodes(const Cheat& cheat, std::string_view separator) {
+    std::string joined;
+    for (const genie::Decoded& code : cheat.codes) {
+        if (!joined.empty()) joined += separator;
+        joined += code.canonical;
+    }
+    return joined;
+}
+
 std::string retroArch(const std::vector<Cheat>& cheats) {
     std::string text = "cheats = " + std::to_string(cheats.size()) + "\n";
     for (std::size_t i = 0; i < cheats.size(); ++i) {
         const std::string n = "cheat" + std::to_string(i);
-        std::string codes;
-        for (const auto& code : cheats[i].codes) codes += (codes.empty() ? "" : "+") + code.canonical;
+        const std::string codes = joinedCodes(cheats[i], "+");
         text += "\n" + n + "_desc = \"" + replaceAll(cheats[i].name, "\"", "'") + "\"\n";
         text += n + "_code = \"" + codes + "\"\n";
         text += n + "_enable = false\n";
@@ -151,8 +160,7 @@ std::string snes9x(const std::vector<Cheat>& cheats) {
     for (const Cheat& cheat : cheats) {
         std::string name = cheat.name;
         while (name.find("//") != std::string::npos) name = replaceAll(name, "//", "/");
-        std::string codes;
-        for (const auto& code : cheat.codes) codes += (codes.empty() ? "" : "+") + code.canonical;
+        const std::string codes = joinedCodes(cheat, "+");
         text += "cheat\n  name: " + name + "\n  code: " + codes + "\n\n";
     }
     return text;
@@ -184,8 +192,7 @@ std::string jsonString(std::string_view text) {
 std::string mesen(const std::vector<Cheat>& cheats, Console console) {
     std::string text = "{\n  \"Cheats\": [";
     for (std::size_t i = 0; i < cheats.size(); ++i) {
-        std::string codes;
-        for (const auto& code : cheats[i].codes) codes += (codes.empty() ? "" : "\n") + code.canonical;
+        const std::string codes = joinedCodes(cheats[i], "\n");
         text += i ? ",\n    {\n" : "\n    {\n";
         text += "      \"Description\": " + jsonString(cheats[i].name) + ",\n";
         text +=

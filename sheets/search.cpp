@@ -5,6 +5,8 @@
 #include <cstring>
 #include <tuple>
 
+#include "rtf/encoding.h"
+
 namespace quorvantis::sheets {
 
 namespace {
@@ -62,45 +64,6 @@ char32_t cp1252Letter(unsigned char b) {
     }
 }
 
-// Decodes one UTF-8 sequence at text[i]; its length, or 0 if it is not valid.
-std::size_t decodeUtf8(std::string_view text, std::size_t i, char32_t& c) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    if (b >= 0xC2 && b <= 0xDF) {
-        length = 2;
-        c = b & 0x1F;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3;
-        c = b & 0x0F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4;
-        c = b & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xC0) != 0x80) return 0;
-        c = (c << 6) | (next & 0x3F);
-    }
-    if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF))) return 0;
-    return length;
-}
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
-
 // Folds `text`; with `sources`, records for every byte of the result the
 // range of `text` it came from.
 std::string fold(std::string_view text, std::vector<std::pair<std::size_t, std::size_t>>* sources) {
@@ -114,7 +77,7 @@ std::string fold(std::string_view text, std::vector<std::pair<std::size_t, std::
             out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
         } else {
             char32_t c = 0;
-            length = decodeUtf8(text, i, c);
+            length = rtf::decodeUtf8(text, i, c);
             if (length == 0) {
                 length = 1;
                 c = cp1252Letter(b);
@@ -124,7 +87,7 @@ std::string fold(std::string_view text, std::vector<std::pair<std::size_t, std::
             else if (length > 1 && foldCodePoint(c) == c)
                 out.append(text.substr(i, length));  // kept as written
             else
-                appendUtf8(out, foldCodePoint(c));
+                rtf::appendUtf8(out, foldCodePoint(c));
         }
         if (sources)
             for (std::size_t k = before; k < out.size(); ++k) sources->emplace_back(i, i + length);

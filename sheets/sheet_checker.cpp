@@ -18,7 +18,6 @@ using rtf::Underline;
 
 namespace {
 
-constexpr std::string_view kBulletTab = "\xE2\x80\xA2\t";  // U+2022 and a tab
 constexpr std::string_view kNesLetters = "AEGIKLNOPSTUVXYZ";
 
 bool isDigits(std::string_view s) {
@@ -69,6 +68,8 @@ bool isInfoValue(std::string_view name, std::string_view value, Platform platfor
 class Checker {
 public:
     Checker(const Document& doc, Platform platform) : paragraphs_(doc.paragraphs), platform_(platform) {
+        texts_.reserve(paragraphs_.size());
+        for (const Paragraph& p : paragraphs_) texts_.push_back(p.text());
         for (const Problem& problem : doc.problems)
             issue(0, "RTF: " + problem.message + " (at byte " + std::to_string(problem.offset) + ")");
     }
@@ -91,6 +92,7 @@ public:
 
 private:
     const std::vector<Paragraph>& paragraphs_;
+    std::vector<std::string> texts_;  // of paragraphs_, each worked out once
     Platform platform_;
     std::size_t at_ = 0;  // 0-based index of the next paragraph
     std::vector<SheetIssue> issues_;
@@ -102,7 +104,7 @@ private:
     void issueAt(std::size_t index, std::string message) { issue(index + 1, std::move(message)); }
 
     bool atEnd() const { return at_ >= paragraphs_.size(); }
-    std::string text(std::size_t index) const { return paragraphs_[index].text(); }
+    const std::string& text(std::size_t index) const { return texts_[index]; }
     bool isBlank(std::size_t index) const { return isBlankText(text(index)); }
 
     // The paragraph the head expects next, or an issue when the sheet ends early.
@@ -133,7 +135,7 @@ private:
 
     void heading(std::string_view expected) {
         if (!present(inQuotes(expected))) return;
-        const std::string found = text(at_);
+        const std::string& found = text(at_);
         if (found != expected)
             issueAt(at_, "expected the heading " + inQuotes(expected) + ", found " + inQuotes(found));
         else if (!isUnderlined(paragraphs_[at_]))
@@ -144,7 +146,7 @@ private:
     void info() {
         if (!present("the info line")) return;
         const std::size_t index = at_++;
-        const std::string line = text(index);
+        const std::string& line = text(index);
         if (line == "[Unknown]") return;
         if (isBlankText(line)) {
             issueAt(index, "the info line is empty");
@@ -177,14 +179,6 @@ private:
 
     bool isNote(std::size_t index) const { return text(index).starts_with(kBulletTab); }
 
-    // A paragraph that begins with a number (after any spaces) is taken for
-    // an entry line, well formed or not.
-    bool looksLikeEntry(std::size_t index) const {
-        const std::string t = text(index);
-        const std::size_t first = t.find_first_not_of(' ');
-        return first != std::string::npos && t[first] >= '0' && t[first] <= '9';
-    }
-
     void codeList() {
         const std::size_t listHeading = at_ >= 2 ? at_ - 2 : 0;  // "Game Genie Codes:"
         int entries = 0, notes = 0;
@@ -199,7 +193,7 @@ private:
             if (isNote(index)) {
                 ++notes;
                 if (isBlankText(text(index).substr(kBulletTab.size()))) issueAt(index, "the bullet note is empty");
-            } else if (looksLikeEntry(index)) {
+            } else if (looksLikeEntry(text(index))) {
                 ++entries;
                 entryLine(index, expected, afterHeading);
                 afterHeading = false;
@@ -209,7 +203,7 @@ private:
                     ++at_;
             } else if (isBold(paragraphs_[index])) {
                 afterHeading = true;
-                if (atEnd() || !looksLikeEntry(at_))
+                if (atEnd() || !looksLikeEntry(text(at_)))
                     issueAt(index, "the group heading is not followed by an entry line");
                 continue;  // the entry line follows directly
             } else {
@@ -228,7 +222,7 @@ private:
     }
 
     void entryLine(std::size_t index, int& expected, bool afterHeading) {
-        const std::string line = text(index);
+        const std::string& line = text(index);
         std::size_t digits = 0;
         while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9') ++digits;
         const bool wellFormed = digits > 0 && std::string_view(line).substr(digits, 3) == ".) " &&

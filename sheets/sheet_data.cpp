@@ -140,8 +140,6 @@ public:
         return codes;
     }
 
-    const std::string& where() const { return where_; }
-
 private:
     std::string where_;
 };
@@ -189,7 +187,7 @@ SheetData readSheet(const Value& v, Platform platform, std::size_t index) {
     SheetData sheet;
     sheet.key = ctx.stringMember(v, "key");
     ctx = Context(sheet.key);
-    const std::string_view prefix = platform == Platform::NES ? "nes" : "sns";
+    const std::string_view prefix = keyPrefix(platform);
     if (!sheet.key.starts_with(prefix)) ctx.fail("key does not begin with " + inQuotes(prefix));
     ctx.onlyMembers(v, {"key", "title", "info", "items", "source"});
     sheet.title = ctx.stringMember(v, "title");

@@ -12,15 +12,8 @@ namespace quorvantis::sheets {
 
 namespace {
 
-constexpr std::string_view kBulletTab = "\xE2\x80\xA2\t";  // U+2022 and a tab, as the reader gives the bullet
 constexpr std::size_t kHeadParagraphs = 7;  // title to the blank after "Game Genie Codes:"
 constexpr std::size_t kInfoParagraph = 3;
-
-// A paragraph that begins with a number (after any spaces) is an entry line.
-bool looksLikeEntry(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first != std::string_view::npos && text[first] >= '0' && text[first] <= '9';
-}
 
 // The info line back into its fields; the checker reports a line that does
 // not have the platform's fields in order, and whatever fits is kept.
@@ -66,38 +59,19 @@ CodeEntry parseEntryLine(std::string_view line, Platform platform) {
     return entry;
 }
 
-}  // namespace
-
-std::string codesText(const CodeEntry& entry, Platform platform) {
-    const auto joinSet = [](const CodeSet& set) {
-        std::string s;
-        for (const std::string& code : set) s += (s.empty() ? "" : " + ") + code;
-        return s;
-    };
-    std::string line = joinSet(entry.codes);
-    for (const CodeSet& alternative : entry.alternatives)
-        line += std::string(alternativeSeparator(platform)) + joinSet(alternative);
-    return line;
-}
-
-ReadSheet readSheet(std::string_view rtf, Platform platform, std::string_view key) {
-    ReadSheet result;
-    result.data.key = key;
-    const rtf::Document document = rtf::parse(rtf);
-    for (const SheetIssue& issue : checkSheet(document, platform))
-        result.problems.push_back(issue.paragraph > 0
-                                      ? "paragraph " + std::to_string(issue.paragraph) + ": " + issue.message
-                                      : issue.message);
-
+// The sheet's content, whatever the checker finds wrong with its structure.
+SheetData readData(const rtf::Document& document, Platform platform, std::string_view key) {
+    SheetData data;
+    data.key = key;
     const std::vector<rtf::Paragraph>& paragraphs = document.paragraphs;
     std::vector<std::string> texts;
     texts.reserve(paragraphs.size());
     for (const rtf::Paragraph& p : paragraphs) texts.push_back(p.text());
 
-    if (!texts.empty()) result.data.title = texts[0];
-    if (texts.size() > kInfoParagraph) result.data.info = parseInfo(texts[kInfoParagraph], platform);
+    if (!texts.empty()) data.title = texts[0];
+    if (texts.size() > kInfoParagraph) data.info = parseInfo(texts[kInfoParagraph], platform);
 
-    std::vector<SheetItem>& items = result.data.items;
+    std::vector<SheetItem>& items = data.items;
     for (std::size_t i = kHeadParagraphs; i < texts.size(); ++i) {
         const std::string& text = texts[i];
         if (isBlankText(text)) continue;  // the blank paragraphs between items
@@ -117,6 +91,31 @@ ReadSheet readSheet(std::string_view rtf, Platform platform, std::string_view ke
             items.emplace_back(Heading{text});
         }
     }
+    return data;
+}
+
+}  // namespace
+
+std::string codesText(const CodeEntry& entry, Platform platform) {
+    const auto joinSet = [](const CodeSet& set) {
+        std::string s;
+        for (const std::string& code : set) s += (s.empty() ? "" : " + ") + code;
+        return s;
+    };
+    std::string line = joinSet(entry.codes);
+    for (const CodeSet& alternative : entry.alternatives)
+        line += std::string(alternativeSeparator(platform)) + joinSet(alternative);
+    return line;
+}
+
+ReadSheet readSheet(std::string_view rtf, Platform platform, std::string_view key) {
+    ReadSheet result;
+    const rtf::Document document = rtf::parse(rtf);
+    for (const SheetIssue& issue : checkSheet(document, platform))
+        result.problems.push_back(issue.paragraph > 0
+                                      ? "paragraph " + std::to_string(issue.paragraph) + ": " + issue.message
+                                      : issue.message);
+    result.data = readData(document, platform, key);
     return result;
 }
 
@@ -128,7 +127,7 @@ std::span<const Sheet> compiledSheets() {
         const auto entries = Catalogue::instance().entries();
         all.reserve(entries.size());
         for (const CatalogueEntry& entry : entries)
-            all.push_back(Sheet{&entry, readSheet(entry.document, entry.platform, entry.key).data});
+            all.push_back(Sheet{&entry, readData(rtf::parse(entry.document), entry.platform, entry.key)});
         return all;
     }();
     return sheets;
