@@ -258,7 +258,7 @@ CheatExport exportCheats(const SheetData& sheet, Platform platform, CheatFormat 
         result.error = "Snes9x cheat files hold SNES codes only; this is a NES sheet";
         return result;
     }
-    const Console console = platform == Platform::NES ? Console::NES : Console::SNES;
+    const Console console = consoleOf(platform);
     Cheats cheats = collectCheats(sheet, console);
     if (!cheats.error.empty()) {
         result.error = sheet.key + ": " + cheats.error;

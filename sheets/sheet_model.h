@@ -13,8 +13,14 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "genie/genie.h"
 
 namespace quorvantis::sheets {
+
+// The console whose Game Genie a platform's codes are for.
+inline genie::Console consoleOf(Platform platform) {
+    return platform == Platform::NES ? genie::Console::NES : genie::Console::SNES;
+}
 
 // Values already in sheet notation ("1985", "1 - 2", "40KB"; "?" or "19??"
 // when unknown). The publisher is SNES only.

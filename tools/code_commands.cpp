@@ -122,7 +122,7 @@ int decodeAll(std::ostream& out, std::ostream& err) {
     std::size_t codes = 0, nonCanonical = 0, invalid = 0, clashing = 0;
     for (const sheets::Sheet& sheet : sheets::compiledSheets()) {
         const std::string_view key = sheet.entry->key;
-        const Console console = sheet.entry->platform == Platform::NES ? Console::NES : Console::SNES;
+        const Console console = sheets::consoleOf(sheet.entry->platform);
         for (const sheets::SheetItem& item : sheet.data.items) {
             const auto* entry = std::get_if<sheets::CodeEntry>(&item);
             if (!entry) continue;

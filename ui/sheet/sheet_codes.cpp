@@ -11,15 +11,7 @@
 
 namespace quorvantis {
 
-namespace {
-
-genie::Console consoleOf(Platform platform) {
-    return platform == Platform::NES ? genie::Console::NES : genie::Console::SNES;
-}
-
 using toolkit::fromUtf8;
-
-}  // namespace
 
 SheetCodes::SheetCodes(sheets::SheetData sheet, Platform platform, const QTextDocument& document)
     : sheet_(std::move(sheet)),
@@ -74,14 +66,14 @@ const sheets::CodeSet& SheetCodes::set(std::size_t entry, std::size_t set) const
 QString SheetCodes::describe(const Spot& spot) const {
     const sheets::CodeSet& codes = set(spot.entry, spot.set);
     const std::string& code = codes.at(spot.code);
-    const genie::DecodeResult decoded = genie::decode(code, consoleOf(platform_));
+    const genie::DecodeResult decoded = genie::decode(code, sheets::consoleOf(platform_));
     if (!decoded) return QStringLiteral("%1: %2").arg(fromUtf8(code), fromUtf8(decoded.error));
 
     QString text = QStringLiteral("%1: %2").arg(fromUtf8(code), fromUtf8(genie::describe(decoded.code->patch)));
     if (!decoded.code->isCanonical)
         text += QStringLiteral("\na real Game Genie takes it as %1").arg(fromUtf8(decoded.code->canonical));
     QStringList others;
-    for (const auto& [i, j] : genie::clashes(codes, consoleOf(platform_))) {
+    for (const auto& [i, j] : genie::clashes(codes, sheets::consoleOf(platform_))) {
         if (i == spot.code) others << fromUtf8(codes.at(j));
         if (j == spot.code) others << fromUtf8(codes.at(i));
     }
