@@ -127,13 +127,13 @@ DecodeResult decodeSnes(std::string_view code) {
     return result;
 }
 
+}  // namespace
+
 std::string hex(std::uint32_t value, int digits) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%0*X", digits, static_cast<unsigned>(value));
     return buffer;
 }
-
-}  // namespace
 
 DecodeResult decode(std::string_view code, Console console) {
     return console == Console::NES ? decodeNes(code) : decodeSnes(code);

@@ -16,9 +16,9 @@ enum class Console : std::uint8_t { NES, SNES };
 
 struct Patch {
     Console console = Console::NES;
-    std::uint32_t address = 0;             // NES: 0x8000 to 0xFFFF; SNES: 24 bits
+    std::uint32_t address = 0;  // NES: 0x8000 to 0xFFFF; SNES: 24 bits
     std::uint8_t value = 0;
-    std::optional<std::uint8_t> compare;   // NES eight-letter codes only
+    std::optional<std::uint8_t> compare;  // NES eight-letter codes only
     bool operator==(const Patch&) const = default;
 };
 
@@ -47,6 +47,9 @@ DecodeResult decode(std::string_view code);
 
 // The canonical code of a patch (NES: eight letters when it has a compare byte).
 std::string encode(const Patch& patch);
+
+// `value` in upper-case hexadecimal, zero-padded to `digits` digits.
+std::string hex(std::uint32_t value, int digits);
 
 // "$D851 = $09 if $03" (NES), "$7E0DBE = $05" (SNES): upper-case hex, NES
 // addresses 4 digits, SNES 6.

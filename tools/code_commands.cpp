@@ -16,6 +16,7 @@ namespace quorvantis {
 namespace {
 
 using genie::Console;
+using genie::hex;
 
 constexpr const char* kCodeUsage =
     "usage: quorvantis-sheets decode CODE...\n"
@@ -34,13 +35,6 @@ constexpr const char* kCodeUsage =
 int usageError(std::ostream& err, std::string_view command, std::string_view message) {
     err << "quorvantis-sheets " << command << ": " << message << '\n' << kCodeUsage;
     return 2;
-}
-
-std::string hex(std::uint32_t value, int digits) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text(static_cast<std::size_t>(digits), '0');
-    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<std::size_t>(i)] = kDigits[value & 0xF];
-    return text;
 }
 
 // The six fields of a decoded code: code, console, address, value, compare, canonical.
