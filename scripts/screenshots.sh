@@ -65,7 +65,9 @@ sleep 0.3
 
 # The Find window, where the program has one.
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
-xdotool key --window "$main" ctrl+f
+# Typed through the server like a real keyboard: a Ctrl+F sent to the window
+# alone, followed by typed keys, makes the first typed "f" read as its repeat.
+xdotool key ctrl+f
 if find=$(timeout 5 xdotool search --sync --onlyvisible --name '^Find - Quorvantis$' | head -n 1) && [ -n "$find" ]; then
     sleep 0.3
     xdotool windowfocus --sync "$find" 2>/dev/null || true
