@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -295,5 +296,265 @@ TEST_F(PlayCommand, ExportEnablesTheChosenEntries) {
     r = sheets({"export", "--format", "mesen", "nesNinjaGaiden", "--enable"});
     EXPECT_EQ(r.status, 2);
 }
+
+// End to end with the real RetroArch --------------------------------------
+
+// A probe ROM copies the bytes at chosen addresses into RAM from $0300 on,
+// over and over, so that the bytes a running game reads can be read back.
+struct Probe {
+    std::vector<std::uint32_t> addresses;  // read in this order
+    std::map<std::uint32_t, std::uint8_t> bytes;  // the ROM's own byte at each
+};
+
+// NROM: 32 KiB of program at $8000-$FFFF, 8 KiB of pictures; the program at
+// $8000, every vector pointing at it.
+std::string nesProbe(const Probe& probe) {
+    std::string prg(0x8000, '\xEA');
+    for (const auto& [address, byte] : probe.bytes) prg[address - 0x8000] = static_cast<char>(byte);
+    std::vector<std::uint8_t> code = {0x78, 0xD8, 0xA2, 0xFF, 0x9A};  // sei cld ldx #$ff txs
+    const std::uint16_t loop = static_cast<std::uint16_t>(0x8000 + code.size());
+    for (std::size_t i = 0; i < probe.addresses.size(); ++i) {
+        const std::uint32_t a = probe.addresses[i];
+        code.insert(code.end(), {0xAD, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(a >> 8), 0x8D,
+                                 static_cast<std::uint8_t>(i), 0x03});  // lda a; sta $0300+i
+    }
+    code.insert(code.end(), {0x4C, static_cast<std::uint8_t>(loop), static_cast<std::uint8_t>(loop >> 8)});
+    for (std::size_t i = 0; i < code.size(); ++i) prg[i] = static_cast<char>(code[i]);
+    for (std::size_t v = 0x7FFA; v < 0x8000; v += 2) {
+        prg[v] = 0x00;
+        prg[v + 1] = static_cast<char>(0x80);
+    }
+    return std::string("NES\x1a\x02\x01\x00\x00", 8) + std::string(8, '\0') + prg + std::string(0x2000, '\0');
+}
+
+constexpr std::size_t kSnesSize = 0x40000;  // 256 KiB LoROM
+
+// The place of a LoROM address in the image, or none where the cartridge
+// does not answer (WRAM banks, the lower half of a bank).
+std::optional<std::size_t> loromOffset(std::uint32_t address) {
+    const std::uint32_t bank = address >> 16 & 0x7F;
+    if ((address & 0xFFFF) < 0x8000 || bank >= 0x40) return std::nullopt;
+    return (bank * 0x8000 + (address & 0x7FFF)) % kSnesSize;
+}
+
+// LoROM with a valid internal header (checksum and complement), starting at
+// $00:8000 in emulation mode.
+std::string snesProbe(const Probe& probe) {
+    std::string rom(kSnesSize, '\xEA');
+    for (const auto& [address, byte] : probe.bytes) rom[*loromOffset(address)] = static_cast<char>(byte);
+    std::vector<std::uint8_t> code = {0x78, 0x18, 0xD8};  // sei clc cld
+    const std::uint16_t loop = static_cast<std::uint16_t>(0x8000 + code.size());
+    for (std::size_t i = 0; i < probe.addresses.size(); ++i) {
+        const std::uint32_t a = probe.addresses[i];
+        code.insert(code.end(), {0xAF, static_cast<std::uint8_t>(a), static_cast<std::uint8_t>(a >> 8),
+                                 static_cast<std::uint8_t>(a >> 16), 0x8D, static_cast<std::uint8_t>(i),
+                                 0x03});  // lda long a; sta $0300+i
+    }
+    code.insert(code.end(), {0x4C, static_cast<std::uint8_t>(loop), static_cast<std::uint8_t>(loop >> 8)});
+    for (std::size_t i = 0; i < code.size(); ++i) rom[i] = static_cast<char>(code[i]);
+    const std::size_t h = 0x7FC0;
+    const std::string title = "QUORVANTIS PROBE     ";
+    rom.replace(h, title.size(), title);
+    const std::uint8_t fields[] = {0x20, 0x00, 0x08, 0x00, 0x01, 0x00, 0x00};  // LoROM, ROM only, 256 KiB, USA
+    for (std::size_t i = 0; i < sizeof fields; ++i) rom[h + 0x15 + i] = static_cast<char>(fields[i]);
+    for (std::size_t v = 0x7FE4; v < 0x8000; v += 2) {
+        rom[v] = 0x00;
+        rom[v + 1] = static_cast<char>(0x80);
+    }
+    rom[h + 0x1C] = rom[h + 0x1D] = static_cast<char>(0xFF);
+    rom[h + 0x1E] = rom[h + 0x1F] = 0x00;
+    unsigned sum = 0;
+    for (char c : rom) sum += static_cast<unsigned char>(c);
+    sum &= 0xFFFF;
+    const unsigned complement = sum ^ 0xFFFF;
+    rom[h + 0x1C] = static_cast<char>(complement & 0xFF);
+    rom[h + 0x1D] = static_cast<char>(complement >> 8);
+    rom[h + 0x1E] = static_cast<char>(sum & 0xFF);
+    rom[h + 0x1F] = static_cast<char>(sum >> 8);
+    return rom;
+}
+
+// A free UDP port on the loopback address.
+int freeUdpPort() {
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t size = sizeof a;
+    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &size);
+    ::close(s);
+    return ntohs(a.sin_port);
+}
+
+// One network command to RetroArch on the loopback address; the reply, or
+// empty after the timeout.
+std::string command(int port, const std::string& text, std::chrono::milliseconds timeout = 500ms) {
+    const int s = ::socket(AF_INET, SOCK_DGRAM, 0);
+    timeval t{0, static_cast<suseconds_t>(timeout.count() * 1000)};
+    ::setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, &t, sizeof t);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    ::sendto(s, text.data(), text.size(), 0, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    char buffer[4096];
+    const ssize_t n = ::recv(s, buffer, sizeof buffer, 0);
+    ::close(s);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The processes whose command line mentions text: what the test started and
+// must not leave behind.
+std::vector<pid_t> processesMentioning(const std::string& text) {
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (slurp(entry.path() / "cmdline").find(text) != std::string::npos) found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+struct Console {
+    Platform platform;
+    const char* core;  // in Debian's libretro folder
+    const char* library;
+};
+
+class PlayRetroArch : public PlayCommand, public ::testing::WithParamInterface<Console> {
+protected:
+    void SetUp() override {
+        PlayCommand::SetUp();
+        const fs::path core = fs::path("/usr/lib") / QUORVANTIS_MULTIARCH / "libretro" / GetParam().core;
+        for (const fs::path& needed : {fs::path("/usr/bin/retroarch"), core, fs::path("/usr/bin/dbus-daemon")})
+            if (!fs::exists(needed)) GTEST_SKIP() << needed << " is not installed";
+        // RetroArch aborts without a D-Bus session bus: a private one.
+        const auto bus = run({"/usr/bin/dbus-daemon", "--session", "--fork", "--print-address=1", "--print-pid=1"},
+                             env_, root_ / "run");
+        ASSERT_EQ(bus.status, 0) << bus.err;
+        std::istringstream lines(bus.out);
+        std::string address, pid;
+        std::getline(lines, address);
+        std::getline(lines, pid);
+        busPid_ = std::stoi(pid);
+        env_["DBUS_SESSION_BUS_ADDRESS"] = address;
+        env_["PATH"] = "/usr/bin:/bin";
+    }
+    void TearDown() override {
+        for (pid_t pid : processesMentioning(root_.string())) ::kill(pid, SIGKILL);
+        if (busPid_ > 0) ::kill(busPid_, SIGTERM);
+        PlayCommand::TearDown();
+    }
+    pid_t busPid_ = -1;
+};
+
+// Chosen entries of a real sheet and a code of the user's own are applied,
+// an entry not chosen is not; the user's retroarch.cfg and cheat folder stay
+// byte-identical and no temporary folder is left.
+TEST_P(PlayRetroArch, AppliesExactlyTheChosenCodes) {
+    const Console console = GetParam();
+    const bool nes = console.platform == Platform::NES;
+    const auto genieConsole = sheets::consoleOf(console.platform);
+    // Where the probe may read: not its own program, header or vectors.
+    const auto usable = [nes](std::uint32_t a) {
+        if (nes) return a >= 0x8100 && a < 0xFFF0;
+        const auto offset = loromOffset(a);
+        return offset && *offset >= 0x100 && (*offset < 0x7FB0 || *offset >= 0x8000);
+    };
+    const auto place = [nes](std::uint32_t a) { return nes ? std::size_t{a} : *loromOffset(a); };
+
+    // The first sheet with three single-code entries at usable, distinct places.
+    const sheets::Sheet* chosenSheet = nullptr;
+    std::vector<sheets::Cheat> picked;
+    for (const sheets::Sheet& sheet : sheets::compiledSheets()) {
+        if (sheet.entry->platform != console.platform) continue;
+        picked.clear();
+        std::vector<std::size_t> places;
+        for (const sheets::Cheat& cheat : sheets::cheatsOf(sheet.data, console.platform).cheats) {
+            if (cheat.codes.size() != 1 || cheat.choices || cheat.alternative) continue;
+            const std::uint32_t a = cheat.codes[0].patch.address;
+            if (cheat.codes[0].patch.compare == cheat.codes[0].patch.value) continue;
+            if (!usable(a) || std::find(places.begin(), places.end(), place(a)) != places.end()) continue;
+            places.push_back(place(a));
+            picked.push_back(cheat);
+            if (picked.size() == 3) break;
+        }
+        if (picked.size() == 3) {
+            chosenSheet = &sheet;
+            break;
+        }
+    }
+    ASSERT_NE(chosenSheet, nullptr);
+    genie::Patch own{genieConsole, nes ? 0x9ABCu : 0x019ABCu, 0x5A, std::nullopt};
+    for (const auto& cheat : picked) ASSERT_NE(place(cheat.codes[0].patch.address), place(own.address));
+
+    // The ROM's byte differs from each code's value; a compare byte is met,
+    // so that only being switched off keeps a code from taking effect.
+    Probe probe;
+    std::vector<std::uint8_t> expected;
+    const auto add = [&](const genie::Patch& p, bool on) {
+        probe.addresses.push_back(p.address);
+        const std::uint8_t rom = p.compare ? *p.compare : static_cast<std::uint8_t>(p.value ^ 0xFF);
+        EXPECT_NE(rom, p.value) << genie::encode(p) << " would read the same on and off";
+        probe.bytes[p.address] = rom;
+        expected.push_back(on ? p.value : rom);
+    };
+    add(picked[0].codes[0].patch, true);
+    add(picked[1].codes[0].patch, false);  // not chosen
+    add(picked[2].codes[0].patch, true);
+    add(own, true);
+    const fs::path rom = root_ / "roms" / (nes ? "probe game.nes" : "probe game.sfc");
+    put(rom, nes ? nesProbe(probe) : snesProbe(probe));
+
+    // The user's RetroArch: headless, network commands on, a cheat folder of
+    // its own holding a file for this ROM that switches on the code not chosen.
+    const int port = freeUdpPort();
+    const fs::path userCheats = root_ / "home" / "my cheats";
+    put(userConfig(), "video_driver = \"null\"\naudio_driver = \"null\"\ninput_driver = \"null\"\n"
+                      "network_cmd_enable = \"true\"\nnetwork_cmd_port = \"" + std::to_string(port) + "\"\n"
+                      "cheat_database_path = \"" + userCheats.string() + "\"\n"
+                      "apply_cheats_after_load = \"false\"\nconfig_save_on_exit = \"true\"\n");
+    put(userCheats / console.library / "probe game.cht",
+        "cheats = 1\n\ncheat0_desc = \"mine\"\ncheat0_code = \"" + picked[1].codes[0].canonical +
+            "\"\ncheat0_enable = true\n");
+    const auto before = snapshot(userCheats);
+    const std::string configBefore = slurp(userConfig());
+
+    const auto r = sheets({"play", chosenSheet->data.key, rom.string(), "--codes", picked[0].id + "," + picked[2].id,
+                           "--code", genie::encode(own)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("RetroArch is running probe game")) << r.out;
+
+    // The copied bytes, as soon as the game runs.
+    std::string want = "READ_CORE_RAM 300";
+    for (std::uint8_t b : expected) want += " " + genie::hex(b, 2);
+    const std::string ask = "READ_CORE_RAM 300 " + std::to_string(expected.size());
+    std::string got;
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
+        got = command(port, ask);
+        while (!got.empty() && got.back() == '\n') got.pop_back();
+        if (got == want) break;
+        std::this_thread::sleep_for(200ms);
+    }
+    EXPECT_EQ(got, want) << "codes of " << chosenSheet->data.key << ": " << picked[0].id << " and " << picked[2].id
+                         << " on, " << picked[1].id << " off, and " << genie::encode(own);
+
+    // QUIT asks first and quits on the second.
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s;
+         !tmpIsEmpty() && std::chrono::steady_clock::now() < deadline;) {
+        command(port, "QUIT", 300ms);
+    }
+    EXPECT_TRUE(tmpIsEmpty()) << "the temporary folder is left behind";
+    EXPECT_TRUE(processesMentioning(root_.string()).empty()) << "RetroArch still runs";
+    EXPECT_EQ(slurp(userConfig()), configBefore);
+    EXPECT_EQ(snapshot(userCheats), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Consoles, PlayRetroArch,
+                         ::testing::Values(Console{Platform::NES, "nestopia_libretro.so", "Nestopia"},
+                                           Console{Platform::SNES, "bsnes_mercury_balanced_libretro.so",
+                                                   "bsnes-mercury"}),
+                         [](const auto& info) { return std::string(platformName(info.param.platform)); });
 
 }  // namespace

@@ -15,6 +15,7 @@ gtest_discover_tests(play_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 60)
 # test with the real RetroArch is among them.
 add_executable(play_command_tests "${CMAKE_CURRENT_LIST_DIR}/play_command_test.cpp")
 target_link_libraries(play_command_tests PRIVATE quorvantis_sheets GTest::gtest_main)
-target_compile_definitions(play_command_tests PRIVATE QUORVANTIS_SHEETS_COMMAND="$<TARGET_FILE:quorvantis-sheets>")
+target_compile_definitions(play_command_tests PRIVATE QUORVANTIS_SHEETS_COMMAND="$<TARGET_FILE:quorvantis-sheets>"
+                           QUORVANTIS_MULTIARCH="${CMAKE_LIBRARY_ARCHITECTURE}")
 add_dependencies(play_command_tests quorvantis-sheets)
 gtest_discover_tests(play_command_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
