@@ -101,6 +101,11 @@ TEST_F(Play, PrivateConfigPutsOurKeysFirstAndDropsTheUsersLinesForThem) {
     EXPECT_EQ(play::configValue(user, "config_save_on_exit"), "true");
     EXPECT_EQ(play::configValue("a = \"1\"\na = \"2\"\n", "a"), "1");  // the first one counts
     EXPECT_FALSE(play::configValue(user, "video_driver"));
+    // RetroArch reads an included file relative to the including one.
+    EXPECT_EQ(play::privateConfig("#include \"input.cfg\"\n#include \"/etc/all.cfg\"\n#includes = 1\n", "/f",
+                                  "/home/me/.config/retroarch"),
+              "cheat_database_path = \"/f\"\napply_cheats_after_load = \"true\"\nconfig_save_on_exit = \"false\"\n"
+              "#include \"/home/me/.config/retroarch/input.cfg\"\n#include \"/etc/all.cfg\"\n#includes = 1\n");
     EXPECT_EQ(play::privateConfig("", "/f"),
               "cheat_database_path = \"/f\"\napply_cheats_after_load = \"true\"\nconfig_save_on_exit = \"false\"\n");
 }
