@@ -16,6 +16,7 @@
 #include "tools/code_commands.h"
 #include "tools/find_command.h"
 #include "tools/index_command.h"
+#include "tools/rom_command.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ constexpr const char* kUsage =
     "  text KEY                           print a compiled-in sheet as plain text\n"
     "  decode, encode, export             Game Genie codes (quorvantis-sheets decode --help)\n"
     "  find WORD...                       find games and codes by title, description or code\n"
+    "  rom FILE [--key KEY], releases     identify a ROM, check codes against it (rom --help)\n"
     "  --help                             print this text\n"
     "Exit status: 0 done, 1 issues found or the work failed, 2 a wrong command line.\n";
 
@@ -247,6 +249,11 @@ int main(int argc, char** argv) {
     if (command == "check") return check(args);
     if (command == "check-file") return checkFile(args);
     if (command == "text") return text(args);
+    if (command == "rom" || command == "releases") {
+        cli::Output out, err(2, "standard error");
+        const auto run = command == "rom" ? quorvantis::runRomCommand : quorvantis::runReleasesCommand;
+        return out.finish(err.finish(run(args, out.stream(), err.stream())));
+    }
     if (quorvantis::isCodeCommand(command) || command == "find") {
         cli::Output out, err(2, "standard error");
         const int status = command == "find" ? quorvantis::runFindCommand(args, out.stream(), err.stream())
