@@ -149,9 +149,9 @@ void SheetRom::markCodes(toolkit::RichTextView& view, const SheetCodes& codes) c
 
 QLabel* SheetRom::makeBand() const {
     const bool allFit = check_.doesNotFit == 0 && check_.fits > 0 && identification_.kind == rom::MatchKind::Checksum;
-    QStringList legend;
+    QStringList marks;
     for (rom::Fit fit : {rom::Fit::Fits, rom::Fit::DoesNotFit, rom::Fit::Unchecked})
-        legend << QStringLiteral("<span style=\"color:%1\"><b>%2</b></span>&nbsp;%3")
+        marks << QStringLiteral("<span style=\"color:%1\"><b>%2</b></span>&nbsp;%3")
                       .arg(colour(fit).name(), mark(fit), markName(fit).toHtmlEscaped());
     auto* band = new QLabel;
     toolkit::nameControl(band, QStringLiteral("lblRom"));
@@ -159,7 +159,7 @@ QLabel* SheetRom::makeBand() const {
     band->setWordWrap(true);
     band->setText(QStringLiteral("<b>%1</b><br>%2<br>%3")
                       .arg(summary().toHtmlEscaped(), recognition().toHtmlEscaped(),
-                           legend.join(QStringLiteral("&nbsp;&nbsp;&nbsp;"))));
+                           marks.join(QStringLiteral("&nbsp;&nbsp;&nbsp;"))));
     band->setStyleSheet(QStringLiteral("QLabel { background: %1; color: black; border-bottom: 1px solid %2; "
                                        "padding: 3px 5px; }")
                             .arg(allFit ? QStringLiteral("#e4f4e4") : QStringLiteral("#fff4cc"),

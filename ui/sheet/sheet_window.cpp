@@ -212,10 +212,10 @@ std::optional<std::pair<SheetCodes::Spot, QRect>> SheetWindow::spotAt(const QPoi
         QTextCursor first(rtb_->document());
         first.setPosition(spot->start);
         QTextCursor last(rtb_->document());
-        int end = spot->start + spot->length;
+        int past = spot->start + spot->length;
         if (rtb_->hasAnnotations())
-            while (rtb_->isAnnotation(end)) ++end;
-        last.setPosition(end);
+            while (rtb_->isAnnotation(past)) ++past;
+        last.setPosition(past);
         const QRect start = rtb_->cursorRect(first);
         const QRect end = rtb_->cursorRect(last);
         if (start.top() != end.top()) continue;  // wrapped: no single rectangle
