@@ -160,10 +160,13 @@ QLabel* SheetRom::makeBand() const {
     band->setText(QStringLiteral("<b>%1</b><br>%2<br>%3")
                       .arg(summary().toHtmlEscaped(), recognition().toHtmlEscaped(),
                            marks.join(QStringLiteral("&nbsp;&nbsp;&nbsp;"))));
-    band->setStyleSheet(QStringLiteral("QLabel { background: %1; color: black; border-bottom: 1px solid %2; "
-                                       "padding: 3px 5px; }")
-                            .arg(allFit ? QStringLiteral("#e4f4e4") : QStringLiteral("#fff4cc"),
-                                 allFit ? QStringLiteral("#9cc89c") : QStringLiteral("#d8c27a")));
+    // A dotted frame shows the focus; without it the frame is the band's
+    // colour but for the line under it.
+    const QString background = allFit ? QStringLiteral("#e4f4e4") : QStringLiteral("#fff4cc");
+    band->setStyleSheet(QStringLiteral("QLabel { background: %1; color: black; border: 1px solid %1; "
+                                       "border-bottom-color: %2; padding: 2px 4px; } "
+                                       "QLabel:focus { border: 1px dotted black; }")
+                            .arg(background, allFit ? QStringLiteral("#9cc89c") : QStringLiteral("#d8c27a")));
     // Reached with Tab and read by screen readers; its text can be copied.
     band->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     band->setFocusPolicy(Qt::StrongFocus);
