@@ -82,7 +82,7 @@ struct Identification {
 // against the release names (ignoring case), then its title part (before the
 // first " (") against the releases' title parts, then (SNES) the internal
 // title against the same, both compared by letters and digits only. Records
-// of the other console never match.
+// of the other console never match. fileName is normally image.fileName.
 Identification identify(const RomImage& image, std::string_view fileName);
 Identification identify(const RomImage& image, std::string_view fileName, std::span<const ReleaseRecord> records);
 
