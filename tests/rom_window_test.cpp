@@ -3,8 +3,9 @@
 // attached; the sheet marks each code and says how the check went; bad files,
 // unknown ROMs and ROMs of the other console get a message and change nothing.
 //
-// The ROMs are synthetic: iNES images with chosen bytes, named after No-Intro
-// or given a real release's CRC-32 through four bytes at their end.
+// The ROMs are synthetic (rom_images.h): iNES images with chosen bytes, named
+// after No-Intro or given a real release's CRC-32 through four bytes at their
+// end.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -49,6 +50,7 @@
 #include "ui/toolkit/open_dialog.h"
 #include "ui/toolkit/rich_text_view.h"
 #include "ui/toolkit/save_dialog.h"
+#include "rom_images.h"
 #include "window_fixture.h"
 
 namespace {
@@ -61,68 +63,32 @@ using quorvantis::SheetWindow;
 using quorvantis::test::flushDeletes;
 namespace genie = quorvantis::genie;
 namespace rom = quorvantis::rom;
+namespace rom_test = quorvantis::rom_test;
 
 // --- synthetic ROMs ---
-
-// An iNES header: PRG in 16 KiB banks, CHR in 8 KiB banks.
-std::string inesHeader(int prgBanks, int chrBanks, int mapper = 0) {
-    std::string header("NES\x1A", 4);
-    header += char(prgBanks);
-    header += char(chrBanks);
-    header += char((mapper & 0x0F) << 4);
-    header += char(mapper & 0xF0);
-    header.resize(16, '\0');
-    return header;
-}
-
-// Replaces the last four bytes of `content` so that its CRC-32 is `crc`.
-// CRC-32 processes a 32-bit word xored into its register in four steps that
-// can be undone one by one, so the word that leads to `crc` is found from the
-// end.
-void forceCrc(std::string& content, std::uint32_t crc) {
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());
-    const std::uint32_t before = ~rom::crc32Of({bytes, content.size() - 4});  // the register
-    std::uint32_t after = ~crc;
-    for (int step = 0; step < 4; ++step) {
-        std::uint32_t k = 0;
-        while ((table[k] >> 24) != (after >> 24)) ++k;
-        after = ((after ^ table[k]) << 8) | k;
-    }
-    const std::uint32_t word = after ^ before;
-    for (int i = 0; i < 4; ++i) content[content.size() - 4 + i] = char((word >> (8 * i)) & 0xFF);
-}
 
 // A NROM-like image whose PRG holds, at each code's address, the code's
 // compare byte (the code then fits).
 std::string nesImage(int prgBanks, int chrBanks, int mapper, const std::vector<const char*>& fitting = {}) {
-    std::string content(std::size_t(prgBanks) * 0x4000 + std::size_t(chrBanks) * 0x2000, '\0');
+    rom_test::Bytes image = rom_test::inesImage(std::uint8_t(prgBanks), std::uint8_t(chrBanks), mapper);
     for (const char* code : fitting) {
         const genie::DecodeResult decoded = genie::decode(code, genie::Console::NES);
         EXPECT_TRUE(decoded && decoded.code->patch.compare) << code;
         if (!decoded || !decoded.code->patch.compare) continue;
-        content[(decoded.code->patch.address - 0x8000) % (std::size_t(prgBanks) * 0x4000)] =
-            char(*decoded.code->patch.compare);
+        image[16 + (decoded.code->patch.address - 0x8000) % (std::size_t(prgBanks) * 0x4000)] =
+            *decoded.code->patch.compare;
     }
-    return inesHeader(prgBanks, chrBanks, mapper) + content;
+    return rom_test::text(image);
 }
 
 // The image with the CRC-32 of the record `name` of entry `key`.
 std::string asRelease(std::string image, const char* key, const char* name) {
     for (const rom::ReleaseRecord& record : rom::compiledReleases())
         if (record.key == key && record.name == name) {
-            std::string content = image.substr(16);
-            EXPECT_EQ(content.size(), record.size) << name;
-            forceCrc(content, record.crc32);
-            return image.substr(0, 16) + content;
+            rom_test::Bytes bytes(image.begin(), image.end());
+            EXPECT_EQ(bytes.size() - 16, record.size) << name;
+            rom_test::forgeCrc(bytes, record.crc32, 16);  // the content, without the header
+            return rom_test::text(bytes);
         }
     ADD_FAILURE() << "no record " << name;
     return image;
@@ -262,6 +228,7 @@ struct SheetSeen {
     bool modal = false;
     QString band;  // the band's text as read aloud (accessible description too)
     QString bandName;
+    QString viewDescription;  // as a screen reader reads it
     std::vector<QString> marks;  // after the codes asked for
     std::vector<QString> tips;  // of the codes asked for
 };
@@ -274,6 +241,7 @@ SheetSeen look(QWidget* window, const std::vector<QString>& codes = {}) {
     seen.key = sheet->entryKey();
     seen.corner = sheet->frameGeometry().topLeft();
     seen.modal = sheet->isModal();
+    seen.viewDescription = QAccessible::queryAccessibleInterface(sheet->view())->text(QAccessible::Description);
     if (QLabel* band = bandOf(sheet)) {
         QTextDocument text;
         text.setHtml(band->text());
@@ -369,6 +337,8 @@ TEST_F(RomWindowTest, CtrlOAsksForAFileAndOpensItsSheetWithTheCodesMarked) {
     EXPECT_EQ(seen.band.section(u'\n', 1, 1),
               "Its checksum shows it is Arkanoid (USA), the release the codes were made for.");
     EXPECT_EQ(seen.bandName, seen.band.section(u'\n', 0, 0));
+    EXPECT_TRUE(seen.viewDescription.contains(seen.band.section(u'\n', 0, 1).replace(u'\n', u' ')))
+        << seen.viewDescription.toStdString();
     EXPECT_EQ(focusAfterClose, "lblRom");
     const std::vector<QString> marks{QStringLiteral("\u00A0\u2713"), QStringLiteral("\u00A0\u2717"),
                                      QStringLiteral("\u00A0?")};
@@ -534,7 +504,7 @@ TEST_F(RomWindowTest, BadFilesUnknownRomsAndTheOtherConsoleGetAMessageAndChangeN
         {"empty.nes", std::string(), "Could not read the ROM \"empty.nes\": the file is empty."},
         {"Folder.nes", std::string(), "Could not read the ROM \"Folder.nes\": it is a folder, not a file."},
         {"gone.nes", std::string(), "Could not read the ROM \"gone.nes\": no such file or directory."},
-        {"short.nes", inesHeader(2, 1) + std::string(100, '\0'), nullptr},
+        {"short.nes", rom_test::text(rom_test::inesHeader(2, 1)) + std::string(100, '\0'), nullptr},
         {"notes.txt", std::string("some notes\n"), nullptr},
         {"Nothing Known.nes", nesImage(2, 1, 0),
          "\"Nothing Known.nes\" is not a known release of any NES game in the catalogue, so it has no sheet. To "

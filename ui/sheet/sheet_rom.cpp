@@ -59,7 +59,10 @@ QString SheetRom::summary() const {
 QString SheetRom::recognition() const {
     const rom::ReleaseMatch* match = nullptr;
     for (const rom::ReleaseMatch& m : identification_.matches)
-        if (m.key == key_) match = &m;
+        if (m.key == key_) {
+            match = &m;  // the best of this entry's
+            break;
+        }
     const QStringList made = codesReleases(key_);
     const QString madeFor = made.isEmpty() ? QString() : QStringLiteral("the codes were made for %1").arg(orList(made));
 
