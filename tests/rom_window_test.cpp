@@ -218,7 +218,7 @@ QString markAfter(QTextEdit* view, const QString& code) {
     return line.mid(at, 2).startsWith(QChar(0x00A0)) ? line.mid(at, 2) : QString();
 }
 
-QLabel* bandOf(SheetWindow* sheet) { return sheet->view()->findChild<QLabel*>(QStringLiteral("lblRom")); }
+QLabel* bandOf(SheetWindow* sheet) { return sheet->findChild<QLabel*>(QStringLiteral("lblRom")); }
 
 // What a sheet showed about its ROM, taken while it was open.
 struct SheetSeen {
@@ -630,7 +630,10 @@ TEST_F(RomWindowTest, ASheetWithoutARomIsUnchanged) {
         EXPECT_TRUE(dropFile(sheet, sheet->view()->mapTo(sheet, sheet->view()->rect().center()), path));
         QTest::qWait(50);
         EXPECT_NE(bandOf(sheet), nullptr);
-        EXPECT_GT(view->viewport()->geometry().top(), bandOf(sheet)->geometry().bottom());
+        // The band lies over the view's top, the text below it.
+        const QRect band = bandOf(sheet)->geometry();
+        EXPECT_EQ(band.topLeft(), view->geometry().topLeft() + QPoint(view->frameWidth(), view->frameWidth()));
+        EXPECT_GT(view->mapTo(sheet, view->viewport()->geometry().topLeft()).y(), band.bottom());
         sheet->close();
         flushDeletes();
     }

@@ -117,7 +117,7 @@ void RichTextView::setTopBand(QWidget* band) {
     if (band_ && band_ != band) delete band_.data();
     band_ = band;
     if (band_) {
-        band_->setParent(this);
+        band_->setParent(parentWidget() ? parentWidget() : this);
         band_->show();
     }
     placeTopBand();
@@ -128,14 +128,29 @@ void RichTextView::placeTopBand() {
         setViewportMargins(0, 0, 0, 0);
         return;
     }
+    // As wide as the text, beside the vertical scroll bar.
     const QRect inside = contentsRect();
-    const int height = band_->hasHeightForWidth() ? band_->heightForWidth(inside.width()) : band_->sizeHint().height();
-    band_->setGeometry(inside.left(), inside.top(), inside.width(), height);
+    const int width = viewport()->width() > 0 ? viewport()->width() : inside.width();
+    const int height = band_->hasHeightForWidth() ? band_->heightForWidth(width) : band_->sizeHint().height();
+    const QPoint corner = band_->parentWidget() == this ? inside.topLeft() : mapTo(band_->parentWidget(), inside.topLeft());
+    band_->setGeometry(QRect(corner, QSize(width, height)));
+    band_->raise();
     setViewportMargins(0, height, 0, 0);
 }
 
 void RichTextView::resizeEvent(QResizeEvent* event) {
     QTextEdit::resizeEvent(event);
+    if (band_) placeTopBand();
+}
+
+bool RichTextView::viewportEvent(QEvent* event) {
+    // The scroll bar comes and goes with the text's length.
+    if (event->type() == QEvent::Resize && band_ && band_->width() != viewport()->width()) placeTopBand();
+    return QTextEdit::viewportEvent(event);
+}
+
+void RichTextView::moveEvent(QMoveEvent* event) {
+    QTextEdit::moveEvent(event);
     if (band_) placeTopBand();
 }
 

@@ -36,15 +36,20 @@ public:
     // annotation.
     bool isAnnotation(int position) const;
 
-    // Puts `band` inside the view's frame above the text, across the view's
-    // whole width at the height it asks for; the text starts below it. A
-    // null band takes the band away. The view owns the band.
+    // Puts `band` inside the view's frame above the text, as wide as the
+    // text at the height it asks for; the text starts below it. The
+    // band is a control of the view's window beside the view (so assistive
+    // tools meet it beside the text, not inside it), kept over the view's
+    // top as the view moves or changes size. A null band takes the band
+    // away; a band taken away or replaced is deleted.
     void setTopBand(QWidget* band);
     QWidget* topBand() const { return band_; }
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void placeTopBand();
