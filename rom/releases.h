@@ -63,7 +63,8 @@ struct ReleaseMatch {
 struct Identification {
     Console console = Console::NES;  // the ROM's console
     MatchKind kind = MatchKind::None;
-    // Every match, best first; one release may belong to two entries of the
+    // Every match: releases the codes were made for first, then in the
+    // table's order (by key). One release may belong to two entries of the
     // same game (then both are listed, same name). Empty when kind is None.
     std::vector<ReleaseMatch> matches;
 

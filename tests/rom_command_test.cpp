@@ -126,6 +126,42 @@ TEST_F(RomCommandTest, ByNameUnknownAndChosenSheet) {
     EXPECT_TRUE(snesOut[1].starts_with("sns7thSaga\t1\t4ABD-84AD\t")) << snesOut[1];
 }
 
+// The verdict of a sheet's first code parts against chosen images, through
+// --key: a NES compare byte in one bank of a bank-switched PRG and in none; a
+// SNES address in range under HiROM, out of range under a small LoROM and in
+// range under a larger one.
+TEST_F(RomCommandTest, VerdictsAgainstChosenImages) {
+    Bytes mmc1 = inesImage(8, 0, 1);  // 128 KiB PRG, 16 banks of 8 KiB
+    mmc1[16 + 5 * 0x2000 + 0xD851 % 0x2000] = 0x03;  // PASIOALE: $D851 = $09 if $03
+    Bytes hiRom = snesImage(0x10000, Mapping::HiROM);
+    hiRom[0x920B] = 0xCE;  // 4ABD-84AD patches $C0920B
+    Bytes bigLoRom = snesImage(0x400000, Mapping::LoROM);
+    bigLoRom[0x40 * 0x8000 + 0x120B] = 0xAB;  // $C0920B under LoROM
+    struct Case {
+        std::string file, key;
+        Bytes bytes;
+        std::vector<std::string> expected;  // the first code lines
+    };
+    const Case cases[] = {
+        {"mmc1.nes", "nes1942", mmc1,
+         {"nes1942\t1\tPASIOALE\tfits\tcompare byte $03 in 1 of 16 banks",
+          "nes1942\t2\tIESUTYZA\tdoes-not-fit\tcompare byte $02 in none of 16 banks"}},
+        {"hi.sfc", "sns7thSaga", hiRom,
+         {"sns7thSaga\t1\t4ABD-84AD\tfits\twas $CE", "sns7thSaga\t1\tDFBD-87DD\tfits\twas $FF"}},
+        {"lo.sfc", "sns7thSaga", snesImage(0x100000, Mapping::LoROM),
+         {"sns7thSaga\t1\t4ABD-84AD\tdoes-not-fit\t$C0920B is past the end of this 1 MiB LoROM ROM"}},
+        {"big.sfc", "sns7thSaga", bigLoRom, {"sns7thSaga\t1\t4ABD-84AD\tfits\twas $AB"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Result r = run({"rom", file(c.file, c.bytes), "--key", c.key});
+        EXPECT_EQ(r.status, 1) << r.err;  // synthetic images are no known release
+        const auto out = lines(r.out);
+        ASSERT_GT(out.size(), c.expected.size());
+        for (std::size_t i = 0; i < c.expected.size(); ++i) EXPECT_EQ(out[i + 1], c.expected[i]);
+    }
+}
+
 TEST_F(RomCommandTest, WrongCommandLinesAndBadFiles) {
     const std::string nes = file("a.nes", inesImage(1, 1));
     struct Case {
