@@ -41,7 +41,6 @@ SheetRom::SheetRom(const rom::RomImage& image, const rom::Identification& identi
     : fileName_(fromUtf8(image.fileName)),
       identification_(identification),
       key_(key),
-      platform_(platform),
       check_(rom::checkSheet(image, codes.sheet(), platform)) {
     // The entries of SheetCodes are the code entries of the sheet, in order.
     const auto& items = codes.sheet().items;

@@ -67,7 +67,6 @@ private:
     QString fileName_;
     rom::Identification identification_;
     std::string key_;
-    Platform platform_;
     rom::SheetCheck check_;
     std::vector<std::size_t> itemOfEntry_;  // SheetCodes entry -> SheetData item
 };
