@@ -2,7 +2,8 @@
 # The README's pictures, taken from the real program on a private X display
 # and driven with real input events: the main window with the NES "M" list
 # and a row selected, that row's code sheet, the Find window (File > Find...,
-# Ctrl+F) with a search typed, and the About window.
+# Ctrl+F) with a search typed, the same sheet opened with File > Open ROM...
+# (Ctrl+O) from a synthetic ROM and checked against it, and the About window.
 #
 #   scripts/screenshots.sh [PROGRAM [OUT_DIR]]
 #
@@ -12,7 +13,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/deps.sh"
-need_packages "${BUILD_PACKAGES[@]}" xvfb xdotool x11-utils imagemagick
+need_packages "${BUILD_PACKAGES[@]}" xvfb xdotool x11-utils imagemagick python3
 
 prog=${1:-}
 out=${2:-$root/docs/screenshots}
@@ -79,6 +80,48 @@ if find=$(timeout 5 xdotool search --sync --onlyvisible --name '^Find - Quorvant
 else
     echo "no Find window (File > Find... or Ctrl+F) in this program: find-window.png not taken" >&2
 fi
+
+# File > Open ROM... (Ctrl+O) with a synthetic "Mega Man 2 (USA).nes": zero
+# bytes with the compare bytes of nine of the sheet's twelve codes planted in
+# three of its 8 KiB banks, and the four last bytes chosen so that its CRC-32
+# is the USA release's. Never a real ROM.
+rom_dir=$(mktemp -d)
+python3 - "$rom_dir/Mega Man 2 (USA).nes" <<'PY'
+import sys, zlib
+planted = [(0xC1B6, 0xC6), (0xE5A1, 0x8D), (0x8073, 0x03), (0x8A71, 0x04), (0x834F, 0x30)]
+content = bytearray(16 * 0x4000)  # MMC1, 256 KiB of PRG, no CHR
+for address, compare in planted:
+    for bank in range(3):
+        content[bank * 0x2000 + (address & 0x1FFF)] = compare
+table = []
+for n in range(256):
+    c = n
+    for _ in range(8):
+        c = (0xEDB88320 ^ (c >> 1)) if c & 1 else c >> 1
+    table.append(c)
+want = ~0x0FCFC04D & 0xFFFFFFFF  # the CRC register after the last byte
+for _ in range(4):  # undo the last four steps
+    k = next(i for i in range(256) if table[i] >> 24 == want >> 24)
+    want = ((want ^ table[k]) << 8 & 0xFFFFFFFF) | k
+word = want ^ (~zlib.crc32(bytes(content[:-4])) & 0xFFFFFFFF)
+content[-4:] = word.to_bytes(4, "little")
+open(sys.argv[1], "wb").write(b"NES\x1a" + bytes([16, 0, 0x10, 0]) + bytes(8) + bytes(content))
+PY
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool key ctrl+o
+window '^Open ROM' >/dev/null
+sleep 0.5
+xdotool type --delay 40 "$rom_dir/Mega Man 2 (USA).nes"
+xdotool key Return
+sheet=$(window '^Mega Man 2 \[NES\] - Quorvantis$')
+sleep 0.7
+xdotool mousemove --window "$sheet" 700 500 # the pointer out of the way
+sleep 0.2
+shot "$sheet" sheet-rom
+xdotool mousemove --window "$sheet" 40 512 click 1 # Close
+gone '^Mega Man 2 \[NES\] - Quorvantis$'
+rm -rf "$rom_dir"
+sleep 0.3
 
 # Stuff > About: the second menu, its fourth entry after the separator.
 xdotool mousemove --window "$main" 50 10 click 1

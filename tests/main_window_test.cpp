@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, TabWalksTheWholeFocusOrderAndWrapsAround) {
     EXPECT_EQ(focused()->objectName(), "lstB");
 }
 
-TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindHasAShortcut) {
+TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindAndOpenRomHaveShortcuts) {
     auto* bar = window_->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     const QList<QAction*> menus = bar->actions();
@@ -349,7 +349,10 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindHasAShortc
 
     using Item = std::tuple<QString, QString, bool>;  // name, text, separator
     const std::vector<std::vector<Item>> expected{
-        {{"mnuFileFind", "Find...", false}, {"mnuFileSpace", "", true}, {"mnuFileExit", "Exit", false}},
+        {{"mnuFileFind", "Find...", false},
+         {"mnuFileOpenRom", "Open ROM...", false},
+         {"mnuFileSpace", "", true},
+         {"mnuFileExit", "Exit", false}},
         {{"mnuStuffNES", "NES Specs", false},
          {"mnuStuffSNES", "SNES Specs", false},
          {"mnuStuffSpace", "", true},
@@ -362,8 +365,10 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindHasAShortc
             EXPECT_EQ(items[i]->objectName(), name);
             EXPECT_EQ(items[i]->text(), text);
             EXPECT_EQ(items[i]->isSeparator(), separator);
-            EXPECT_EQ(items[i]->shortcut(), name == "mnuFileFind" ? QKeySequence(QKeySequence::Find) : QKeySequence())
-                << name.toStdString();
+            const QKeySequence shortcut = name == "mnuFileFind"      ? QKeySequence(QKeySequence::Find)
+                                          : name == "mnuFileOpenRom" ? QKeySequence(QKeySequence::Open)
+                                                                     : QKeySequence();
+            EXPECT_EQ(items[i]->shortcut(), shortcut) << name.toStdString();
             EXPECT_FALSE(items[i]->text().contains('&'));
         }
     }

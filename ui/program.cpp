@@ -7,6 +7,7 @@
 #include "ui/find/find_window.h"
 #include "ui/info/info_windows.h"
 #include "ui/main/frm_main.h"
+#include "ui/rom/open_rom.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/fonts.h"
@@ -30,6 +31,13 @@ frmMain* startProgram() {
                      [mainWindow](Platform p, LetterGroup g, int position) { openRow(p, g, position, mainWindow); });
     QObject::connect(mainWindow, &frmMain::findRequested,
                      [mainWindow] { find::showFindWindow(mainWindow, mainWindow); });
+    QObject::connect(mainWindow, &frmMain::openRomRequested, mainWindow,
+                     [mainWindow] { romui::askAndOpenRom(mainWindow); });
+    QObject::connect(mainWindow, &frmMain::fileDropped, mainWindow,
+                     [mainWindow](const QString& path) { romui::openRom(path, mainWindow); });
+    setSheetDropCommand([main = QPointer<QWidget>(mainWindow)](SheetWindow& sheet, const QString& path) {
+        romui::openRomOnSheet(path, sheet, main.data());
+    });
     setSheetFindCommand(
         [main = QPointer<QWidget>(mainWindow)](QWidget* sheet) { find::showFindWindow(main.data(), sheet); });
     toolkit::showModeless(mainWindow);

@@ -11,6 +11,7 @@
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
+#include "ui/toolkit/file_drops.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/keyboard.h"
 #include "ui/toolkit/text.h"
@@ -91,6 +92,7 @@ frmMain::frmMain(QWidget* parent)
     describeControls();
     setFocusOrder();
     lists_[index(Platform::SNES)][0]->setFocus();
+    toolkit::acceptFileDrops(this, [this](const QString& path) { emit fileDropped(path); });
 }
 
 toolkit::ListBox* frmMain::list(Platform platform, LetterGroup group) const {
@@ -113,6 +115,12 @@ void frmMain::buildMenus(QMenuBar* bar) {
     find->setShortcutContext(Qt::WindowShortcut);
     addAction(find);  // Ctrl+F works while the menu is closed
     connect(find, &QAction::triggered, this, &frmMain::findRequested);
+    QAction* openRom =
+        toolkit::addMenuItem(file, QStringLiteral("mnuFileOpenRom"), QStringLiteral("Open ROM..."));
+    openRom->setShortcut(QKeySequence::Open);
+    openRom->setShortcutContext(Qt::WindowShortcut);
+    addAction(openRom);
+    connect(openRom, &QAction::triggered, this, &frmMain::openRomRequested);
     toolkit::addMenuSeparator(file, QStringLiteral("mnuFileSpace"));
     connect(toolkit::addMenuItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("Exit")), &QAction::triggered,
             this, &QWidget::close);

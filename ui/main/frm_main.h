@@ -36,6 +36,10 @@ public:
 signals:
     // File > Find... or Ctrl+F.
     void findRequested();
+    // File > Open ROM... or Ctrl+O.
+    void openRomRequested();
+    // A file dropped on the window (a ROM, the user hopes).
+    void fileDropped(const QString& path);
     void stuffNesSpecsRequested();
     void stuffSnesSpecsRequested();
     void stuffAboutRequested();

@@ -41,6 +41,8 @@ public:
     std::optional<std::size_t> entryAtBlock(int block) const;
     // The code at the document position, or none.
     std::optional<Spot> codeAt(int position) const;
+    // Every code where the document shows it, in document order.
+    const std::vector<Spot>& spots() const { return spots_; }
 
     // What the code does, and which codes of its set patch the same byte:
     // "PASIOALE: $D851 = $09 if $03".

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,6 +23,7 @@
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/context_menu.h"
 #include "ui/toolkit/controls.h"
+#include "ui/toolkit/file_drops.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/pdf_file.h"
 #include "ui/toolkit/printing.h"
@@ -43,6 +45,11 @@ constexpr int kViewHeight = 7335;
 
 std::function<void(QWidget*)>& findCommand() {
     static std::function<void(QWidget*)> command;
+    return command;
+}
+
+std::function<void(SheetWindow&, const QString&)>& dropCommand() {
+    static std::function<void(SheetWindow&, const QString&)> command;
     return command;
 }
 
@@ -134,6 +141,10 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
         if (findCommand()) findCommand()(this);
     });
     addAction(find);
+
+    toolkit::acceptFileDrops(this, [this](const QString& path) {
+        if (dropCommand()) dropCommand()(*this, path);
+    });
 }
 
 void SheetWindow::showParagraph(int paragraph) {
@@ -162,6 +173,21 @@ void SheetWindow::scrollToParagraph(int paragraph) {
 
 SheetWindow::~SheetWindow() = default;
 
+void SheetWindow::attachRom(const rom::RomImage& image, const rom::Identification& identification) {
+    rtb_->clearAnnotations();
+    codes_.reset();
+    rom_ = std::make_unique<SheetRom>(image, identification, key_, codes(), platform_);
+    rom_->markCodes(*rtb_, codes());
+    codes_.reset();  // the codes have moved
+    QLabel* band = rom_->makeBand();
+    rtb_->setTopBand(band);
+    rtb_->setAccessibleDescription(QStringLiteral("The game's information and its Game Genie codes. %1 %2")
+                                       .arg(rom_->summary(), rom_->recognition()));
+    // Tab: Print, Close, the band, the view.
+    setTabOrder(cmdClose_, band);
+    setTabOrder(band, rtb_);
+}
+
 const SheetCodes& SheetWindow::codes() const {
     if (!codes_) {
         // Only this sheet is read, not the whole catalogue.
@@ -174,7 +200,10 @@ const SheetCodes& SheetWindow::codes() const {
 }
 
 std::optional<std::pair<SheetCodes::Spot, QRect>> SheetWindow::spotAt(const QPoint& point) const {
-    const int position = rtb_->cursorForPosition(point).position();
+    int position = rtb_->cursorForPosition(point).position();
+    // A code's ROM mark belongs to the code.
+    if (rtb_->hasAnnotations())
+        while (position > 0 && rtb_->isAnnotation(position - 1)) --position;
     // The nearest cursor position lies after a letter whose right half is
     // under the pointer.
     for (int at : {position, position - 1}) {
@@ -183,7 +212,10 @@ std::optional<std::pair<SheetCodes::Spot, QRect>> SheetWindow::spotAt(const QPoi
         QTextCursor first(rtb_->document());
         first.setPosition(spot->start);
         QTextCursor last(rtb_->document());
-        last.setPosition(spot->start + spot->length);
+        int past = spot->start + spot->length;
+        if (rtb_->hasAnnotations())
+            while (rtb_->isAnnotation(past)) ++past;
+        last.setPosition(past);
         const QRect start = rtb_->cursorRect(first);
         const QRect end = rtb_->cursorRect(last);
         if (start.top() != end.top()) continue;  // wrapped: no single rectangle
@@ -289,9 +321,12 @@ bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
         scrollToParagraph(std::exchange(pendingParagraph_, -1));
     if (watched == rtb_->viewport() && event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        if (const auto spot = spotAt(help->pos()))
-            QToolTip::showText(help->globalPos(), codes().describe(spot->first), rtb_->viewport(), spot->second);
-        else
+        if (const auto spot = spotAt(help->pos())) {
+            QString tip = codes().describe(spot->first);
+            if (const rom::CodeCheck* verdict = rom_ ? rom_->verdictOf(spot->first) : nullptr)
+                tip += u'\n' + SheetRom::describe(verdict->verdict);
+            QToolTip::showText(help->globalPos(), tip, rtb_->viewport(), spot->second);
+        } else
             QToolTip::hideText();
         return true;
     }
@@ -316,8 +351,10 @@ SheetWindow* openSheetWindow(std::string_view key) {
     return nullptr;
 }
 
-void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow, int paragraph) {
+void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow, int paragraph,
+               const std::function<void(SheetWindow&)>& prepare) {
     if (SheetWindow* open = openSheetWindow(key)) {
+        if (prepare) prepare(*open);
         toolkit::showModeless(open);
         if (paragraph >= 0) open->showParagraph(paragraph);
         return;
@@ -325,6 +362,7 @@ void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow, int p
     const CatalogueEntry* entry = Catalogue::instance().entryByKey(key);
     if (!entry) return;
     auto* window = new SheetWindow(*entry);
+    if (prepare) prepare(*window);
     if (paragraph >= 0) window->showParagraph(paragraph);
     if (mainWindow) toolkit::setOuterTopLeft(*window, toolkit::outerTopLeft(*mainWindow));
     if (mode == WindowMode::Modal)
@@ -334,6 +372,10 @@ void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow, int p
 }
 
 void setSheetFindCommand(std::function<void(QWidget*)> command) { findCommand() = std::move(command); }
+
+void setSheetDropCommand(std::function<void(SheetWindow&, const QString&)> command) {
+    dropCommand() = std::move(command);
+}
 
 void openRow(Platform platform, LetterGroup group, int position, QWidget* mainWindow) {
     if (auto row = Catalogue::instance().resolveRow(platform, group, position))

@@ -6,6 +6,10 @@
 // the window's shortcuts take the codes away: Copy (Ctrl+C), Copy Code,
 // Copy All Codes (Ctrl+Shift+C), Export Cheats... (Ctrl+E) and Save as
 // PDF... (Ctrl+S).
+//
+// A ROM file can be attached to the window (dropped on it, or opened with
+// File > Open ROM...): the sheet's codes are then checked against it, each
+// code is marked (see SheetRom) and a band above the text says how it went.
 #pragma once
 
 #include <QPoint>
@@ -20,6 +24,7 @@
 
 #include "catalogue/catalogue.h"
 #include "ui/sheet/sheet_codes.h"
+#include "ui/sheet/sheet_rom.h"
 #include "ui/toolkit/save_dialog.h"
 #include "ui/toolkit/window.h"
 
@@ -76,6 +81,14 @@ public:
     std::optional<QString> exportCheats();
     std::optional<QString> saveAsPdf();
 
+    // Checks the sheet's codes against `image`, identified as
+    // `identification`, and shows the result: a band above the text, a mark
+    // after every code and a line in every code's tooltip. A ROM attached
+    // before is replaced. What the commands copy and export is unchanged.
+    void attachRom(const rom::RomImage& image, const rom::Identification& identification);
+    // The attached ROM, or nullptr.
+    const SheetRom* rom() const { return rom_.get(); }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -102,6 +115,7 @@ private:
     Platform platform_ = Platform::NES;
     QString title_;
     mutable std::unique_ptr<SheetCodes> codes_;  // the sheet read and laid over the view on first use
+    std::unique_ptr<SheetRom> rom_;
     std::optional<QString> menuCodes_;  // Copy Code's, while the menu is open
     QAction* copy_ = nullptr;
     QAction* copyCode_ = nullptr;
@@ -122,7 +136,15 @@ SheetWindow* openSheetWindow(std::string_view key);
 // open already, it comes to the front as it is. An unknown key opens nothing.
 // With a paragraph (not -1), the window shows that paragraph selected
 // (showParagraph), also when it was open already.
-void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow, int paragraph = -1);
+// `prepare`, when given, is done to the window before it shows, or to the
+// open window before it comes to the front.
+void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow, int paragraph = -1,
+               const std::function<void(SheetWindow&)>& prepare = {});
+
+// What a file dropped on a sheet window does, given that window and the
+// file: the program checks a ROM file against the sheet or opens the ROM's
+// own sheet. Until it is set, a dropped file does nothing.
+void setSheetDropCommand(std::function<void(SheetWindow& sheet, const QString& path)> command);
 
 // What Ctrl+F in a sheet window does, given that window: the program shows
 // its Find window. Until it is set, Ctrl+F does nothing.

@@ -1,13 +1,48 @@
 #include "ui/toolkit/rich_text_view.h"
 
+#include <QMimeData>
 #include <QPalette>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <utility>
+#include <vector>
 
 #include "rtf/reader.h"
 #include "ui/toolkit/rtf_to_qt.h"
 
 namespace quorvantis::toolkit {
+
+namespace {
+
+// Marks the characters of an annotation.
+constexpr int kAnnotationProperty = QTextFormat::UserProperty + 0x51;
+
+// The annotations of a document, as (position, length), in document order.
+std::vector<std::pair<int, int>> annotationsOf(const QTextDocument& document) {
+    std::vector<std::pair<int, int>> found;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.isValid() && fragment.charFormat().boolProperty(kAnnotationProperty))
+                found.emplace_back(fragment.position(), fragment.length());
+        }
+    return found;
+}
+
+void removeAnnotations(QTextDocument& document) {
+    const auto found = annotationsOf(document);
+    QTextCursor cursor(&document);
+    for (auto it = found.rbegin(); it != found.rend(); ++it) {
+        cursor.setPosition(it->first);
+        cursor.setPosition(it->first + it->second, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
+}
+
+}  // namespace
 
 RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     setReadOnly(true);
@@ -31,9 +66,92 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
 
 void RichTextView::load(std::string_view rtf) {
     renderRtf(rtf::parse(rtf), *document());
+    annotations_ = 0;
     setTextCursor(QTextCursor(document()));
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
+}
+
+void RichTextView::annotate(int position, const QString& text, const QTextCharFormat& format) {
+    if (text.isEmpty()) return;
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    QTextCharFormat shown = cursor.charFormat();
+    shown.merge(format);
+    shown.setProperty(kAnnotationProperty, true);
+    shown.clearProperty(QTextFormat::AnchorHref);
+    cursor.insertText(text, shown);
+    ++annotations_;
+}
+
+void RichTextView::clearAnnotations() {
+    if (annotations_ == 0) return;
+    removeAnnotations(*document());
+    annotations_ = 0;
+}
+
+bool RichTextView::isAnnotation(int position) const {
+    const QTextBlock block = document()->findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.contains(position)) return fragment.charFormat().boolProperty(kAnnotationProperty);
+    }
+    return false;
+}
+
+QMimeData* RichTextView::createMimeDataFromSelection() const {
+    if (annotations_ == 0) return QTextEdit::createMimeDataFromSelection();
+    // The selection as the document holds it, without what is laid over it.
+    QTextDocument copy;
+    copy.setDefaultFont(document()->defaultFont());
+    QTextCursor(&copy).insertFragment(textCursor().selection());
+    removeAnnotations(copy);
+    const QTextDocumentFragment clean(&copy);
+    auto* data = new QMimeData;
+    data->setText(clean.toPlainText());
+    data->setHtml(clean.toHtml());
+    return data;
+}
+
+void RichTextView::setTopBand(QWidget* band) {
+    if (band_ && band_ != band) delete band_.data();
+    band_ = band;
+    if (band_) {
+        band_->setParent(parentWidget() ? parentWidget() : this);
+        band_->show();
+    }
+    placeTopBand();
+}
+
+void RichTextView::placeTopBand() {
+    if (!band_) {
+        setViewportMargins(0, 0, 0, 0);
+        return;
+    }
+    // As wide as the text, beside the vertical scroll bar.
+    const QRect inside = contentsRect();
+    const int width = viewport()->width() > 0 ? viewport()->width() : inside.width();
+    const int height = band_->hasHeightForWidth() ? band_->heightForWidth(width) : band_->sizeHint().height();
+    const QPoint corner = band_->parentWidget() == this ? inside.topLeft() : mapTo(band_->parentWidget(), inside.topLeft());
+    band_->setGeometry(QRect(corner, QSize(width, height)));
+    band_->raise();
+    setViewportMargins(0, height, 0, 0);
+}
+
+void RichTextView::resizeEvent(QResizeEvent* event) {
+    QTextEdit::resizeEvent(event);
+    if (band_) placeTopBand();
+}
+
+bool RichTextView::viewportEvent(QEvent* event) {
+    // The scroll bar comes and goes with the text's length.
+    if (event->type() == QEvent::Resize && band_ && band_->width() != viewport()->width()) placeTopBand();
+    return QTextEdit::viewportEvent(event);
+}
+
+void RichTextView::moveEvent(QMoveEvent* event) {
+    QTextEdit::moveEvent(event);
+    if (band_) placeTopBand();
 }
 
 }  // namespace quorvantis::toolkit

@@ -1,0 +1,125 @@
+#include "ui/rom/open_rom.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStringList>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "rom/releases.h"
+#include "rom/rom_image.h"
+#include "ui/sheet/sheet_window.h"
+#include "ui/toolkit/open_dialog.h"
+#include "ui/toolkit/text.h"
+#include "ui/toolkit/window.h"
+
+namespace quorvantis::romui {
+
+using toolkit::fromUtf8;
+
+namespace {
+
+void tell(QWidget* over, const QString& text) {
+    toolkit::showMessage(over, QString::fromLatin1(kRomMessageName), text);
+}
+
+QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
+
+// The fault of a failed read without the file's name in front of it (the
+// message names the file itself), as a sentence's end.
+QString causeOf(const std::string& error, const QString& path) {
+    QString cause = fromUtf8(error);
+    const QString native = QString::fromLocal8Bit(QFile::encodeName(path));
+    for (const QString& prefix : {QStringLiteral("cannot read %1: ").arg(native), native + QStringLiteral(": ")})
+        if (cause.startsWith(prefix)) {
+            cause = cause.mid(prefix.size());
+            break;
+        }
+    if (!cause.isEmpty()) cause[0] = cause[0].toLower();
+    if (!cause.endsWith(u'.')) cause += u'.';
+    return cause;
+}
+
+// The ROM at `path`, or none after saying why over `over`.
+std::optional<rom::RomImage> readRom(const QString& path, QWidget* over) {
+    rom::RomRead read = rom::readRom(std::filesystem::path(QFile::encodeName(path).toStdString()));
+    if (!read) {
+        tell(over, QStringLiteral("Could not read the ROM \"%1\": %2").arg(fileNameOf(path), causeOf(read.error, path)));
+        return std::nullopt;
+    }
+    return std::move(*read.image);
+}
+
+QString consoleText(rom::Console console) { return fromUtf8(rom::consoleName(console)); }
+
+// The window mode of the entry's list row; an entry no row names, modal.
+WindowMode modeOf(const CatalogueEntry& entry) {
+    if (entry.listPosition)
+        if (const auto row = Catalogue::instance().resolveRow(entry.platform, entry.group, *entry.listPosition))
+            return row->mode;
+    return WindowMode::Modal;
+}
+
+// Opens the sheet of the first match with the ROM attached; false when the
+// catalogue has no such entry.
+bool openIdentified(const rom::RomImage& image, const rom::Identification& identification, QWidget* mainWindow) {
+    for (const rom::ReleaseMatch& match : identification.matches) {
+        const CatalogueEntry* entry = Catalogue::instance().entryByKey(match.key);
+        if (!entry) continue;
+        openSheet(entry->key, modeOf(*entry), mainWindow, -1,
+                  [&](SheetWindow& sheet) { sheet.attachRom(image, identification); });
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void askAndOpenRom(QWidget* mainWindow) {
+    const std::optional<QString> path = toolkit::askOpenFile(
+        mainWindow, QStringLiteral("Open ROM"),
+        {QStringLiteral("NES and SNES ROMs (*.nes *.unh *.unf *.sfc *.smc *.swc *.fig)"),
+         QStringLiteral("All files (*)")});
+    if (path) openRom(*path, mainWindow);
+}
+
+void openRom(const QString& path, QWidget* mainWindow) {
+    const std::optional<rom::RomImage> image = readRom(path, mainWindow);
+    if (!image) return;
+    const rom::Identification identification = rom::identify(*image, image->fileName);
+    if (openIdentified(*image, identification, mainWindow)) return;
+    tell(mainWindow, QStringLiteral("\"%1\" is not a known release of any %2 game in the catalogue, so it has no "
+                                    "sheet. To check a sheet's codes against it, drop it on that sheet's window.")
+                         .arg(fileNameOf(path), consoleText(image->console)));
+}
+
+void openRomOnSheet(const QString& path, SheetWindow& sheet, QWidget* mainWindow) {
+    QPointer<SheetWindow> target(&sheet);
+    const std::optional<rom::RomImage> image = readRom(path, &sheet);
+    if (!image || !target) return;
+    const CatalogueEntry* entry = Catalogue::instance().entryByKey(sheet.entryKey());
+    if (!entry) return;
+    const rom::Console console = sheets::consoleOf(entry->platform);
+    if (image->console != console) {
+        tell(&sheet, QStringLiteral("\"%1\" is a %2 ROM, and this sheet's codes are for the %3. Drop it on the "
+                                    "main window to open its own sheet.")
+                         .arg(fileNameOf(path), consoleText(image->console), consoleText(console)));
+        return;
+    }
+    const rom::Identification identification = rom::identify(*image, image->fileName);
+    const bool thisGame = std::any_of(identification.matches.begin(), identification.matches.end(),
+                                      [&](const rom::ReleaseMatch& match) { return match.key == entry->key; });
+    // A ROM of this game, or one that no game is known for (a hack, a
+    // translation, an unknown revision): the user chose this sheet for it.
+    if (thisGame || !identification.identified()) {
+        sheet.attachRom(*image, identification);
+        return;
+    }
+    if (!openIdentified(*image, identification, mainWindow ? mainWindow : &sheet)) sheet.attachRom(*image, identification);
+}
+
+}  // namespace quorvantis::romui

@@ -1,0 +1,37 @@
+// Opening a ROM file: File > Open ROM... and a ROM dropped on the main window
+// open the sheet of the game the ROM is, as its list row opens it, with the
+// ROM attached (the sheet's codes checked against it); a ROM dropped on a
+// sheet window is checked against that sheet when it is that game, or when
+// no game is known for it, and opens its own game's sheet otherwise.
+//
+// A file that is no ROM, a ROM no sheet is known for, or a ROM of the other
+// console gets a short message over the window it was given to, naming the
+// file and the cause; nothing else changes.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace quorvantis {
+
+class SheetWindow;
+
+namespace romui {
+
+// The object name of the messages.
+inline constexpr const char* kRomMessageName = "romMessage";
+
+// File > Open ROM...: asks for a ROM file and opens it as openRom does.
+void askAndOpenRom(QWidget* mainWindow);
+
+// Opens the sheet of the ROM at `path` at the corner of `mainWindow`, in the
+// window mode of the sheet's list row, with the ROM attached.
+void openRom(const QString& path, QWidget* mainWindow);
+
+// A file dropped on `sheet`. Another game's sheet opens at the corner of
+// `mainWindow` (of the sheet itself when there is none).
+void openRomOnSheet(const QString& path, SheetWindow& sheet, QWidget* mainWindow);
+
+}  // namespace romui
+}  // namespace quorvantis

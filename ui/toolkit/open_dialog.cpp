@@ -1,0 +1,39 @@
+#include "ui/toolkit/open_dialog.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace quorvantis::toolkit {
+
+namespace {
+
+// Where the last file was opened from while the program runs; nothing is
+// kept beyond that.
+QString& lastFolder() {
+    static QString folder;
+    return folder;
+}
+
+}  // namespace
+
+std::optional<QString> askOpenFile(QWidget* parent, const QString& caption, const QStringList& filters) {
+    const QString start = !lastFolder().isEmpty() && QDir(lastFolder()).exists() ? lastFolder() : QDir::homePath();
+    QFileDialog dialog(parent, caption, start);
+    dialog.setObjectName(QString::fromLatin1(kOpenDialogName));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.front());
+    }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    const QString path = QFileInfo(files.front()).absoluteFilePath();
+    lastFolder() = QFileInfo(path).absolutePath();
+    return path;
+}
+
+}  // namespace quorvantis::toolkit
