@@ -62,4 +62,9 @@ private:
     std::vector<Spot> spots_;  // in document order
 };
 
+// The blocks of a sheet's document that are entry lines ("12.) C0EF-C78E +
+// ..."), found by their number: what the view shows without reading the
+// sheet.
+std::vector<int> entryLineBlocks(const QTextDocument& document);
+
 }  // namespace quorvantis

@@ -1,6 +1,9 @@
 #include "ui/toolkit/rich_text_view.h"
 
+#include <QMimeData>
 #include <QPalette>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QScrollBar>
 #include <QTextCursor>
 
@@ -35,5 +38,40 @@ void RichTextView::load(std::string_view rtf) {
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
 }
+
+void RichTextView::keepHyphensOnTheirLine(const std::vector<int>& blocks) {
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    for (int number : blocks) {
+        const QTextBlock block = document()->findBlockByNumber(number);
+        if (!block.isValid()) continue;
+        const QString text = block.text();
+        for (qsizetype at = text.indexOf(QLatin1Char('-')); at >= 0; at = text.indexOf(QLatin1Char('-'), at + 1)) {
+            // The same character count: every position in the document stays.
+            cursor.setPosition(block.position() + int(at));
+            cursor.setPosition(block.position() + int(at) + 1, QTextCursor::KeepAnchor);
+            cursor.insertText(QString(QChar(kNonBreakingHyphen)), cursor.charFormat());
+        }
+    }
+    cursor.endEditBlock();
+    setTextCursor(QTextCursor(document()));
+}
+
+QMimeData* RichTextView::createMimeDataFromSelection() const {
+    QMimeData* data = QTextEdit::createMimeDataFromSelection();
+    if (!data) return data;
+    if (data->hasHtml()) {
+        QString html = data->html();
+        html.replace(QChar(kNonBreakingHyphen), QLatin1Char('-')).replace(QStringLiteral("&#8209;"), QStringLiteral("-"));
+        data->setHtml(html);
+    }
+    if (data->hasText()) data->setText(withPlainHyphens(data->text()));
+    // Other forms (OpenDocument) would carry the non-breaking ones.
+    for (const QString& format : data->formats())
+        if (format != QLatin1String("text/plain") && format != QLatin1String("text/html")) data->removeFormat(format);
+    return data;
+}
+
+QString withPlainHyphens(QString text) { return text.replace(QChar(kNonBreakingHyphen), QLatin1Char('-')); }
 
 }  // namespace quorvantis::toolkit

@@ -6,6 +6,7 @@
 
 #include <QTextEdit>
 #include <string_view>
+#include <vector>
 
 namespace quorvantis::toolkit {
 
@@ -17,6 +18,19 @@ public:
     // Replaces the content with the RTF document `rtf` and shows it from
     // the top with nothing selected.
     void load(std::string_view rtf);
+
+    // Shows the hyphens of the given paragraphs (block numbers) as
+    // non-breaking hyphens, which look the same, so that no line breaks after
+    // them. Copying or dragging text gives plain hyphens back.
+    void keepHyphensOnTheirLine(const std::vector<int>& blocks);
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
 };
+
+// The non-breaking hyphen keepHyphensOnTheirLine() shows.
+inline constexpr char16_t kNonBreakingHyphen = u'\u2011';
+// `text` with non-breaking hyphens as plain ones.
+QString withPlainHyphens(QString text);
 
 }  // namespace quorvantis::toolkit
