@@ -44,16 +44,10 @@ SheetCodes::SheetCodes(sheets::SheetData sheet, Platform platform, const QTextDo
     std::sort(spots_.begin(), spots_.end(), [](const Spot& a, const Spot& b) { return a.start < b.start; });
 }
 
-std::vector<int> entryLineBlocks(const QTextDocument& document) {
-    std::vector<int> blocks;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QString text = block.text();
-        qsizetype digits = 0;
-        while (digits < text.size() && text[digits].isDigit()) ++digits;
-        if (digits > 0 && QStringView(text).sliced(digits).startsWith(QLatin1String(".) ")))
-            blocks.push_back(block.blockNumber());
-    }
-    return blocks;
+bool isEntryLine(const QString& text) {
+    qsizetype digits = 0;
+    while (digits < text.size() && text[digits].isDigit()) ++digits;
+    return digits > 0 && QStringView(text).sliced(digits).startsWith(QLatin1String(".) "));
 }
 
 std::optional<std::size_t> SheetCodes::entryAtBlock(int block) const {

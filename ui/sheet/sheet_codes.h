@@ -62,9 +62,8 @@ private:
     std::vector<Spot> spots_;  // in document order
 };
 
-// The blocks of a sheet's document that are entry lines ("12.) C0EF-C78E +
-// ..."), found by their number: what the view shows without reading the
-// sheet.
-std::vector<int> entryLineBlocks(const QTextDocument& document);
+// Whether a paragraph of a sheet is an entry line ("12.) C0EF-C78E + ..."),
+// told by its number alone: what the view needs without reading the sheet.
+bool isEntryLine(const QString& paragraphText);
 
 }  // namespace quorvantis

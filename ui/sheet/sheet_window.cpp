@@ -80,9 +80,8 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     rtb_ = new toolkit::RichTextView(this);
     toolkit::nameControl(rtb_, QStringLiteral("rtb"));
     rtb_->setGeometry(twipsRect(0, 0, entry.viewWidth, kViewHeight));
-    rtb_->load(entry.document);
     // A line breaks between codes, never at a code's hyphen.
-    rtb_->keepHyphensOnTheirLine(entryLineBlocks(*rtb_->document()));
+    rtb_->load(entry.document, isEntryLine);
 
     const QFont font = toolkit::windowFont();
     cmdClose_ = toolkit::makeButton(this, QStringLiteral("cmdClose"), twipsRect(0, 7440, 1215, 495),

@@ -2,13 +2,10 @@
 
 #include <QMimeData>
 #include <QPalette>
-#include <QTextBlock>
-#include <QTextDocument>
 #include <QScrollBar>
 #include <QTextCursor>
 
 #include "rtf/reader.h"
-#include "ui/toolkit/rtf_to_qt.h"
 
 namespace quorvantis::toolkit {
 
@@ -32,29 +29,11 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     setPalette(p);
 }
 
-void RichTextView::load(std::string_view rtf) {
-    renderRtf(rtf::parse(rtf), *document());
+void RichTextView::load(std::string_view rtf, const KeepHyphens& keepHyphens) {
+    renderRtf(rtf::parse(rtf), *document(), keepHyphens);
     setTextCursor(QTextCursor(document()));
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-}
-
-void RichTextView::keepHyphensOnTheirLine(const std::vector<int>& blocks) {
-    QTextCursor cursor(document());
-    cursor.beginEditBlock();
-    for (int number : blocks) {
-        const QTextBlock block = document()->findBlockByNumber(number);
-        if (!block.isValid()) continue;
-        const QString text = block.text();
-        for (qsizetype at = text.indexOf(QLatin1Char('-')); at >= 0; at = text.indexOf(QLatin1Char('-'), at + 1)) {
-            // The same character count: every position in the document stays.
-            cursor.setPosition(block.position() + int(at));
-            cursor.setPosition(block.position() + int(at) + 1, QTextCursor::KeepAnchor);
-            cursor.insertText(QString(QChar(kNonBreakingHyphen)), cursor.charFormat());
-        }
-    }
-    cursor.endEditBlock();
-    setTextCursor(QTextCursor(document()));
 }
 
 QMimeData* RichTextView::createMimeDataFromSelection() const {

@@ -6,7 +6,8 @@
 
 #include <QTextEdit>
 #include <string_view>
-#include <vector>
+
+#include "ui/toolkit/rtf_to_qt.h"
 
 namespace quorvantis::toolkit {
 
@@ -16,20 +17,16 @@ public:
     explicit RichTextView(QWidget* parent = nullptr);
 
     // Replaces the content with the RTF document `rtf` and shows it from
-    // the top with nothing selected.
-    void load(std::string_view rtf);
-
-    // Shows the hyphens of the given paragraphs (block numbers) as
-    // non-breaking hyphens, which look the same, so that no line breaks after
-    // them. Copying or dragging text gives plain hyphens back.
-    void keepHyphensOnTheirLine(const std::vector<int>& blocks);
+    // the top with nothing selected. The paragraphs that `keepHyphens`
+    // names show their hyphens as non-breaking hyphens, which look the same,
+    // so that no line breaks after them; copying or dragging text gives
+    // plain hyphens back.
+    void load(std::string_view rtf, const KeepHyphens& keepHyphens = {});
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
 };
 
-// The non-breaking hyphen keepHyphensOnTheirLine() shows.
-inline constexpr char16_t kNonBreakingHyphen = u'\u2011';
 // `text` with non-breaking hyphens as plain ones.
 QString withPlainHyphens(QString text);
 
