@@ -95,8 +95,9 @@ TEST_F(FindWindowTest, TypeDownEnterOpensTheCodesSheetScrolledToItsEntry) {
     QTRY_VERIFY(find->resultsList()->model()->rowCount() > 0);
     const sheets::SearchResults& results = find->results();
     EXPECT_EQ(find->queryField()->text(), "infinite lives");
+    // No title holds both words: every game listed has codes that match.
     EXPECT_EQ(find->countLabel()->text(),
-              QStringLiteral("%1 games and %2 codes found").arg(results.games).arg(results.codes));
+              QStringLiteral("%1 codes in %2 games").arg(results.codes).arg(results.games));
     EXPECT_GT(results.games, 50u);
 
     // Down moves into the results, on the first; Down again to the fourth.

@@ -211,7 +211,7 @@ TEST_F(MainWindowTest, ListsAreFilledInStoredOrderWithNothingSelected) {
     EXPECT_EQ(control<ListBox>("lst_snesS")->count(), 61);
 }
 
-TEST_F(MainWindowTest, AtStartTheLogoIsInFrontAndTheFocusInTheHiddenSnesNumberList) {
+TEST_F(MainWindowTest, AtStartTheLogoIsInFrontAndTheFocusOnTheFirstControlThatCanBeSeen) {
     const std::vector<QString> stack = rectangleStack();
     ASSERT_EQ(stack.size(), 56u);
     EXPECT_EQ(stack[55], "Picture1");
@@ -221,13 +221,26 @@ TEST_F(MainWindowTest, AtStartTheLogoIsInFrontAndTheFocusInTheHiddenSnesNumberLi
     EXPECT_EQ(frontAt(QPoint(700, 500))->objectName(), "Picture2");
     EXPECT_EQ(control<QLabel>("lblQuorvantis")->text(), "Quorvantis");
 
-    auto* hidden = control<ListBox>("lst_snes1Num");
-    ASSERT_EQ(focused(), hidden);
-    QTest::keyClick(hidden, Qt::Key_Down);
-    EXPECT_EQ(hidden->selectedPosition(), 0);
+    // The first control of the focus order that can be seen, with the mark
+    // of the keyboard's focus; no hidden list takes the focus.
+    ASSERT_EQ(focused(), control("cmd1Num"));
+    EXPECT_TRUE(window_->testAttribute(Qt::WA_KeyboardFocusChange));
+    for (Platform p : quorvantis::kPlatforms)
+        for (int n = 0; n < 27; ++n)
+            EXPECT_EQ(control(listName(p, n))->focusPolicy(), Qt::NoFocus) << listName(p, n).toStdString();
+
+    // Keys at start open nothing and select nothing unseen.
+    int opened = 0;
+    QObject::connect(window_, &frmMain::rowActivated, [&] { ++opened; });
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down, Qt::Key_Return})
+        QTest::keyClick(window_->windowHandle(), key);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(frontAt(kListRect.center())->objectName(), "Picture1");
     click("cmd_snes1Num");
-    EXPECT_EQ(frontAt(kListRect.center()), hidden);
-    EXPECT_EQ(hidden->selectedPosition(), 0);
+    auto* shown = control<ListBox>("lst_snes1Num");
+    EXPECT_EQ(frontAt(kListRect.center()), shown);
+    EXPECT_EQ(shown->selectedPosition(), -1);
+    EXPECT_NE(shown->focusPolicy(), Qt::NoFocus);
 }
 
 TEST_F(MainWindowTest, EachLetterButtonBringsItsListToTheFrontAndWritesTheBreadcrumb) {
@@ -296,8 +309,9 @@ TEST_F(MainWindowTest, AListKeepsItsSelectionAndScrollPositionWhileHidden) {
     EXPECT_EQ(snesB->selectedPosition(), 1);
 }
 
-TEST_F(MainWindowTest, TabWalksTheWholeFocusOrderAndWrapsAround) {
-    // Focus indexes 0 to 112; labels and pictures hold an index but take no focus.
+TEST_F(MainWindowTest, TabVisitsTheControlsThatCanBeSeenInTheFixedOrderAndWrapsAround) {
+    // Focus indexes 0 to 112; labels and pictures hold an index but take no
+    // focus, and a list takes it only while it is in front.
     const QStringList order{
         "lst_snes1Num", "lst_snesA", "lst_snesC", "lst_snesD", "lst_snesE",    "lst_snesF",     "lst_snesG",
         "lst_snesH",    "lst_snesI", "lst_snesJ", "lst_snesK", "lst_snesL",    "lst_snesM",     "lst_snesN",
@@ -317,27 +331,57 @@ TEST_F(MainWindowTest, TabWalksTheWholeFocusOrderAndWrapsAround) {
         "lstI",         "lstH",      "lstG",      "lstF",      "lstE",         "lstB",          "Picture1",
         "Picture2"};
     ASSERT_EQ(order.size(), 113);
-    QStringList expected;
-    for (const QString& name : order) {
-        const bool takesFocus = !name.startsWith(QStringLiteral("lbl")) && !name.startsWith(QStringLiteral("Label")) &&
-                                !name.startsWith(QStringLiteral("Picture"));
-        EXPECT_EQ(control(name)->focusPolicy() != Qt::NoFocus, takesFocus) << name.toStdString();
-        if (takesFocus) expected << name;
-    }
-    ASSERT_EQ(expected.size(), 108);
+    auto takesFocus = [](const QString& name) {
+        return !name.startsWith(QStringLiteral("lbl")) && !name.startsWith(QStringLiteral("Label")) &&
+               !name.startsWith(QStringLiteral("Picture"));
+    };
+    // The stops Tab makes with `front` (empty: the logo) in front.
+    auto stops = [&](const QString& front) {
+        QStringList expected;
+        for (const QString& name : order)
+            if (takesFocus(name) && (!name.startsWith(QStringLiteral("lst")) || name == front)) expected << name;
+        return expected;
+    };
+    auto walk = [&](const QStringList& expected, const char* state) {
+        const int start = int(expected.indexOf(focused() ? focused()->objectName() : QString()));
+        ASSERT_GE(start, 0) << state;
+        for (int i = 1; i <= expected.size(); ++i) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+            ASSERT_NE(focused(), nullptr);
+            EXPECT_EQ(focused()->objectName(), expected[(start + i) % expected.size()])
+                << state << ": after " << i << " tabs";
+        }
+        for (int i = 1; i <= expected.size(); ++i) {
+            QTest::keyClick(focused(), Qt::Key_Backtab);
+            ASSERT_NE(focused(), nullptr);
+            EXPECT_EQ(focused()->objectName(), expected[((start - i) % expected.size() + expected.size()) %
+                                                        expected.size()])
+                << state << ": after " << i << " back tabs";
+        }
+    };
+    for (const QString& name : order)
+        if (!takesFocus(name)) EXPECT_EQ(control(name)->focusPolicy(), Qt::NoFocus) << name.toStdString();
 
-    ASSERT_NE(focused(), nullptr);
-    EXPECT_EQ(focused()->objectName(), expected[0]);
-    for (int i = 1; i <= expected.size(); ++i) {
-        QTest::keyClick(focused(), Qt::Key_Tab);
-        ASSERT_NE(focused(), nullptr);
-        EXPECT_EQ(focused()->objectName(), expected[i % expected.size()]) << "after " << i << " tabs";
+    // At start: the 54 letter buttons, from NES "#".
+    ASSERT_EQ(stops({}).size(), 54);
+    EXPECT_EQ(focused()->objectName(), "cmd1Num");
+    walk(stops({}), "logo");
+    // The list in front joins at its own place; the one before it leaves.
+    for (const char* letter : {"cmd_snesB", "cmdB", "cmd_snes1Num", "cmdQ"}) {
+        const QString button = QString::fromLatin1(letter);
+        click(button);
+        const QString list = QString(button).replace(QStringLiteral("cmd"), QStringLiteral("lst"));
+        ASSERT_EQ(stops(list).size(), 55);
+        walk(stops(list), letter);
     }
+    // From NES "Q", Shift+Tab from the first button reaches the NES list,
+    // which is last in the order.
+    control("cmd1Num")->setFocus(Qt::TabFocusReason);
     QTest::keyClick(focused(), Qt::Key_Backtab);
-    EXPECT_EQ(focused()->objectName(), "lstB");
+    EXPECT_EQ(focused()->objectName(), "lstQ");
 }
 
-TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindAndOpenRomHaveShortcuts) {
+TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindOpenRomAndExitHaveShortcuts) {
     auto* bar = window_->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     const QList<QAction*> menus = bar->actions();
@@ -367,6 +411,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindAndOpenRom
             EXPECT_EQ(items[i]->isSeparator(), separator);
             const QKeySequence shortcut = name == "mnuFileFind"      ? QKeySequence(QKeySequence::Find)
                                           : name == "mnuFileOpenRom" ? QKeySequence(QKeySequence::Open)
+                                          : name == "mnuFileExit"    ? QKeySequence(Qt::CTRL | Qt::Key_Q)
                                                                      : QKeySequence();
             EXPECT_EQ(items[i]->shortcut(), shortcut) << name.toStdString();
             EXPECT_FALSE(items[i]->text().contains('&'));
@@ -439,6 +484,28 @@ TEST_F(MainWindowTest, FileExitClosesAndDeletesTheWindow) {
     EXPECT_TRUE(QApplication::quitOnLastWindowClosed());
     window_->findChild<QAction*>(QStringLiteral("mnuFileExit"))->trigger();
     EXPECT_FALSE(window_ && window_->isVisible());
+    flushDeletes();
+    EXPECT_TRUE(window_.isNull());
+}
+
+TEST_F(MainWindowTest, AltFAndAltSOpenTheirMenusAndCtrlQCloses) {
+    auto* bar = window_->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
+    for (auto [key, menu] : {std::pair{Qt::Key_F, "mnuFile"}, std::pair{Qt::Key_S, "mnuStuff"}}) {
+        auto* popup = window_->findChild<QMenu*>(QString::fromLatin1(menu));
+        QTest::keyClick(window_->windowHandle(), key, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(popup)) << menu;
+        EXPECT_TRUE(popup->isVisible()) << menu;
+        EXPECT_EQ(bar->activeAction(), popup->menuAction()) << menu;
+        popup->close();
+        bar->setActiveAction(nullptr);
+        QTRY_VERIFY(!popup->isVisible());
+    }
+    EXPECT_EQ(bar->actions()[0]->text(), "File");  // captions unmarked
+    EXPECT_EQ(bar->actions()[1]->text(), "Stuff");
+    QTRY_VERIFY(QApplication::activeWindow() == window_);
+    QTest::keyClick(window_->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
     flushDeletes();
     EXPECT_TRUE(window_.isNull());
 }

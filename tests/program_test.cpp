@@ -77,7 +77,8 @@ TEST_F(ProgramTest, StartsWithTheMainWindowShownAndNothingElse) {
     int shown = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) shown += w->isVisible() ? 1 : 0;
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(QApplication::focusWidget(), main_->list(Platform::SNES, LetterGroup(0)));
+    // On the first control that can be seen, not in a list behind the logo.
+    EXPECT_EQ(QApplication::focusWidget(), main_->button(Platform::NES, LetterGroup(0)));
 }
 
 TEST_F(ProgramTest, EachStuffItemOpensItsWindowModally) {

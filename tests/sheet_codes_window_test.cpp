@@ -4,6 +4,7 @@
 // dialog, and writes that fail.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -38,6 +39,7 @@
 #include "catalogue/catalogue.h"
 #include "sheets/cheat_export.h"
 #include "ui/sheet/sheet_window.h"
+#include "ui/toolkit/notice.h"
 #include "ui/toolkit/rich_text_view.h"
 #include "ui/toolkit/save_dialog.h"
 #include "window_test.h"
@@ -74,11 +76,13 @@ public:
     }
 
     QTextEdit* view() const { return window_->view(); }
-    // The document position of the first occurrence of `text`.
+    // The document position of the first occurrence of `text`, read as the
+    // sheet has it (the view shows a code's hyphen as a non-breaking one).
     int find(const QString& text) const {
-        const QTextCursor found = view()->document()->find(text);
-        EXPECT_FALSE(found.isNull()) << text.toStdString();
-        return found.selectionStart();
+        const int found =
+            int(quorvantis::toolkit::withPlainHyphens(view()->document()->toRawText()).indexOf(text));
+        EXPECT_GE(found, 0) << text.toStdString();
+        return found;
     }
     // A point of the viewport over the middle of `text`, scrolled into view.
     QPoint pointOver(const QString& text) const {
@@ -515,6 +519,59 @@ private:
 };
 #endif
 
+// Each command that takes the codes away says so for a while over the view's
+// lower edge, without taking the focus or moving a control; a screen reader
+// reads it as an alert.
+TEST(SheetCodesNotice, ConfirmsCopiesAndSavesAndGoesAway) {
+    Sheet sheet("nes1942");
+    quorvantis::toolkit::Notice* notice = sheet->notice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_FALSE(notice->isVisible());
+    auto controls = [&] {
+        return std::vector<QRect>{sheet.view()->geometry(), sheet->printButton()->geometry(),
+                                  sheet->closeButton()->geometry()};
+    };
+    const std::vector<QRect> before = controls();
+    const QRect view = sheet.view()->geometry();
+    auto shows = [&](const QString& text, const char* what) {
+        EXPECT_TRUE(notice->isVisible()) << what;
+        EXPECT_EQ(notice->text(), text) << what;
+        EXPECT_TRUE(view.contains(notice->geometry())) << what;
+        EXPECT_GT(notice->geometry().top(), view.center().y()) << what << ": over the lower edge";
+        EXPECT_EQ(notice->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(QApplication::focusWidget(), sheet->printButton()) << what << ": the focus stays";
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(notice);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(accessible->text(QAccessible::Name), text);
+    };
+
+    // Copy Code, for the entry under the text cursor: the first entry.
+    sheet.moveCursor(sheet.find(QStringLiteral("PASIOALE")));
+    sheet->printButton()->setFocus();
+    sheet->copyCodeAction()->trigger();
+    shows(QStringLiteral("Copied ") + QApplication::clipboard()->text(), "Copy Code");
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith(QStringLiteral("PASIOALE"))) << "the entry's codes";
+    // Copy All Codes (Ctrl+Shift+C); the notice starts its time anew.
+    QTest::keyClick(sheet->printButton(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    const int entries = int(QApplication::clipboard()->text().count(QLatin1Char('\n')));
+    shows(QStringLiteral("Copied the codes of all %1 entries").arg(entries), "Copy All Codes");
+    // Export Cheats and Save as PDF name the file written.
+    QTemporaryDir folder;
+    for (auto [key, file] : {std::pair{Qt::Key_E, "1942.cht"}, std::pair{Qt::Key_S, "1942.pdf"}}) {
+        SaveDialogStep step(folder.filePath(QString::fromLatin1(file)));
+        sheet.activate();
+        sheet->printButton()->setFocus();
+        ASSERT_EQ(handleWindows([&] { QTest::keyClick(sheet->printButton(), key, Qt::ControlModifier); }, step), 1);
+        ASSERT_TRUE(QFile::exists(step.path)) << file;
+        QTRY_VERIFY(QApplication::activeWindow() == sheet.get());
+        shows(QStringLiteral("Saved %1").arg(QString::fromLatin1(file)), file);
+    }
+    // It goes away by itself, and nothing has moved.
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), quorvantis::toolkit::Notice::kShownFor + 2000);
+    EXPECT_EQ(controls(), before);
+}
+
 // A folder the user may not write into: both commands say so in a message
 // that names the file and the cause, and leave nothing behind.
 TEST(SheetCodesFailure, AnUnwritableFolderGetsAMessageAndNoFile) {
@@ -547,6 +604,7 @@ TEST(SheetCodesFailure, AnUnwritableFolderGetsAMessageAndNoFile) {
                                           });
         EXPECT_EQ(windows, 2) << c.file;
         EXPECT_EQ(message, QStringLiteral("Could not save \"%1\": permission denied.").arg(step.path));
+        EXPECT_FALSE(sheet->notice()->isVisible()) << "a failure is no confirmation";
         EXPECT_EQ(filesIn(folder), QStringList()) << c.file;
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

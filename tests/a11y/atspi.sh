@@ -38,7 +38,7 @@ app=$!
 status=0
 /usr/bin/python3 "$(dirname "$0")/atspi_check.py" "$app" "$out" || status=$?
 if [ "$status" -eq 0 ]; then
-    # The check ended the program through File > Exit.
+    # The check ended the program with Ctrl+Q.
     wait "$app" || status=$?
     app=
     [ "$status" -eq 0 ] || echo "atspi: the program ended with status $status" >&2

@@ -5,7 +5,7 @@ For the main window, a sheet window, both specs windows and About it checks
 the names, descriptions, roles and states of the controls, and that no name
 is a control's internal identifier; it moves the focus with real key events
 (xdotool) and reads the name of the object that has the focus. Every window
-is reached from the keyboard alone, and File > Exit ends the program.
+is reached from the keyboard alone, and Ctrl+Q ends the program.
 
     atspi_check.py PID ARTIFACT_DIR
 
@@ -267,7 +267,8 @@ def check_main_window():
             expect(button, f"Show the {console} games whose titles start with {titles}",
                    has=("focusable", "enabled", "showing"))
             games = one(nodes, "list", f"{console} games, {letter}")
-            expect(games, has=("focusable", "enabled"))
+            # Behind the logo no list takes the focus.
+            expect(games, has=("enabled",), lacks=("focusable",))
             if games.count == 0:
                 fail(f'the list "{games.name}" has no rows')
     one(nodes, "image", "Game Genie logo")
@@ -304,14 +305,27 @@ def breadcrumb_reads(main, text):
     wait_for(f'the breadcrumb to announce "{text}"', lambda: ("label", text) in renamed)
 
 
+def no_sheet_opens():
+    time.sleep(1)
+    sheets = [w.name for w in children(application()) if w.name.endswith("] - Quorvantis")]
+    if sheets:
+        fail(f"a key at start opened {sheets}")
+
+
 def walk_main_window_by_keyboard(main):
-    # The focus starts in the hidden SNES "#" list and follows the fixed order.
-    focus_is("SNES games, #", "list")
+    # The focus starts on the first control that can be seen, NES "#", and
+    # Enter there opens nothing; Tab and Shift+Tab pass over the lists
+    # hidden behind the logo.
+    focus_is("NES #", "push button")
+    keys("Return")
+    no_sheet_opens()
     keys("Tab")
-    focus_is("SNES games, A", "list")
+    focus_is("NES A", "push button")
     keys("shift+Tab")
-    focus_is("SNES games, #", "list")
-    keys(*["Tab"] * 29)  # past the 27 SNES lists and NES "#" and "A"
+    focus_is("NES #", "push button")
+    keys("shift+Tab")
+    focus_is("SNES #", "push button")
+    keys("Tab", "Tab", "Tab")
     focus_is("NES B", "push button")
     keys("space")
     breadcrumb_reads(main, "NES > B")
@@ -324,13 +338,29 @@ def walk_main_window_by_keyboard(main):
         focus_is(name, "push button")
     keys("space")
     breadcrumb_reads(main, "NES > #")
-    # Back through the fixed order to the NES "#" list, which is now in front.
-    keys(*["shift+Tab"] * 53)
+    # Back through the fixed order to the NES "#" list, now in front and the
+    # only list that takes the focus.
+    keys("shift+Tab")
+    games = focus_is("NES games, #", "list")
+    keys("Tab")
+    focus_is("NES #", "push button")
+    keys("shift+Tab")
     games = focus_is("NES games, #", "list")
     keys("Down")
     wait_for('"1942" selected',
              lambda: any(c.name.strip() == "1942" and "selected" in states(c) for c in children(games)))
     return games
+
+
+def notice_shown(window, text):
+    """The sheet window's confirmation reads text as an alert, then goes
+    away by itself."""
+
+    def alerts():
+        return [n for n in snapshot(window) if n.role == "alert" and "showing" in n.states]
+
+    wait_for(f'the confirmation "{text}"', lambda: any(n.name == text for n in alerts()))
+    wait_for(f'the confirmation "{text}" to go away', lambda: not alerts())
 
 
 def open_sheet_from(games):
@@ -349,6 +379,12 @@ def open_sheet_from(games):
     text = view.obj.queryText()
     if "PASIOALE" not in text.getText(0, text.characterCount):
         fail("the code sheet of 1942 does not read its codes")
+    focus_is("Print", "push button")
+    # Copy All Codes (Ctrl+Shift+C) is confirmed; the focus stays.
+    entries = sum(1 for line in text.getText(0, text.characterCount).split("\n")
+                  if re.match(r"^\d+\.\) ", line))
+    keys("ctrl+shift+c")
+    notice_shown(sheet, f"Copied the codes of all {entries} entries")
     focus_is("Print", "push button")
     keys("Tab")
     focus_is("Close", "push button")
@@ -473,12 +509,16 @@ def check_find_window():
     window_gone("Find")
 
 
-def exit_from_file_menu():
+def exit_with_ctrl_q():
+    # Alt+F opens File, whose caption is read as before; Ctrl+Q ends.
     focus_x_window("Quorvantis")
-    keys("F10")
+    keys("alt+f")
     menu_open("File")
+    focus_is("Find...", "menu item")
     press_until_focus("Down", "Exit")
-    keys("Return")
+    keys("Escape", "Escape")
+    focus_x_window("Quorvantis")
+    keys("ctrl+q")
 
     def ended():
         try:
@@ -489,7 +529,7 @@ def exit_from_file_menu():
         with open(f"/proc/{pid}/stat") as stat:
             return stat.read().split(")")[-1].split()[0] == "Z"
 
-    wait_for("File > Exit to end the program", ended)
+    wait_for("Ctrl+Q to end the program", ended)
 
 
 def main():
@@ -505,7 +545,7 @@ def main():
     check_specs_window("SNES", "SNES Specs", "CPU: 65c816 16-bit 3.58 / 2.68 Mhz", "alt")
     check_about()
     check_find_window()
-    exit_from_file_menu()
+    exit_with_ctrl_q()
     print(f"atspi: every window read and walked by keyboard; trees in {out_dir}")
 
 

@@ -14,9 +14,15 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTextDocument>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
+#include <QToolTip>
+#include <QHelpEvent>
+#include <memory>
 #include <QToolButton>
 #include <QWindow>
+#include <set>
 
 #include "sheets/sheet_writer.h"
 #include "ui/sheet/sheet_window.h"
@@ -56,6 +62,25 @@ QString plural(std::size_t n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
+// What the list shows, counted: the games found by their titles, then the
+// codes and the games they belong to ("7 games; 178 codes in 12 games").
+QString countText(const sheets::SearchResults& shown) {
+    std::size_t titles = 0;
+    std::set<const sheets::Sheet*> gamesWithCodes;
+    for (const sheets::SearchResult& r : shown.results) {
+        if (r.kind == sheets::ResultKind::Title)
+            ++titles;
+        else
+            gamesWithCodes.insert(r.sheet);
+    }
+    QStringList parts;
+    if (titles > 0) parts << plural(titles, "game", "games");
+    if (shown.codes > 0)
+        parts << QStringLiteral("%1 in %2").arg(plural(shown.codes, "code", "codes"),
+                                              plural(gamesWithCodes.size(), "game", "games"));
+    return parts.join(QStringLiteral("; "));
+}
+
 }  // namespace
 
 // The results of the last search, with the query they answer.
@@ -78,12 +103,12 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override {
         if (!index.isValid() || index.row() >= rowCount({})) return {};
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole || role == Qt::ToolTipRole)
+        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
             return plainText(results_.results[std::size_t(index.row())]);
         return {};
     }
 
-    // What a screen reader says, and the tooltip.
+    // What a screen reader says.
     static QString plainText(const sheets::SearchResult& r) {
         const CatalogueEntry& entry = *r.sheet->entry;
         const QString game =
@@ -124,7 +149,9 @@ private:
 
 namespace {
 
-// Draws a result's two lines as rich text, matches emphasised.
+// Draws a result's two lines as rich text, matches emphasised. A line too
+// long for the row is cut with an ellipsis, and the pointer resting on such a
+// row shows its whole text.
 class ResultDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -138,33 +165,90 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
 
         const bool selected = opt.state & QStyle::State_Selected;
-        const auto* model = static_cast<const ResultsModel*>(index.model());
-        QTextDocument document;
-        document.setDocumentMargin(kMargin);
-        document.setDefaultFont(opt.font);
-        QTextOption noWrap;
-        noWrap.setWrapMode(QTextOption::NoWrap);
-        document.setDefaultTextOption(noWrap);
-        document.setHtml(model->html(index.row(), selected));
-
+        const std::unique_ptr<QTextDocument> document = layOut(opt, index, selected);
         const QPalette::ColorGroup group = opt.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
         QAbstractTextDocumentLayout::PaintContext context;
         context.palette = opt.palette;
-        context.palette.setColor(QPalette::Text,
-                                 opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const QColor text = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
+        context.palette.setColor(QPalette::Text, text);
+        const QString ellipsis(QChar(0x2026));
+        const qreal ellipsisWidth = QFontMetricsF(opt.font).horizontalAdvance(ellipsis);
+        const qreal right = opt.rect.width() - kMargin;
         painter->save();
         painter->translate(opt.rect.topLeft());
-        painter->setClipRect(QRect(QPoint(0, 0), opt.rect.size()));
-        document.documentLayout()->draw(painter, context);
+        // Line by line, each cut where it does not fit.
+        forEachLine(*document, [&](const QTextLine& line, const QPointF& at) {
+            const QRectF lineRect = line.rect().translated(at);
+            const bool cut = lineRect.left() + line.naturalTextWidth() > right + 0.5;
+            const qreal clipRight = cut ? right - ellipsisWidth : opt.rect.width();
+            painter->setClipRect(QRectF(0, lineRect.top(), clipRight, lineRect.height()));
+            document->documentLayout()->draw(painter, context);
+            if (cut) {
+                painter->setClipping(false);
+                painter->setFont(opt.font);
+                painter->setPen(text);
+                painter->drawText(QPointF(clipRight, lineRect.top() + line.ascent()), ellipsis);
+            }
+        });
         painter->restore();
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        // As wide as the list shows, never wider: a row too long is cut
+        // where it can be seen.
         const QFontMetrics metrics(option.font);
-        return {option.rect.width(), 2 * metrics.lineSpacing() + 2 * kMargin + 2};
+        return {1, 2 * metrics.lineSpacing() + 2 * kMargin + 2};
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event->type() != QEvent::ToolTip || !index.isValid())
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        if (const QString whole = cutText(opt, index); !whole.isEmpty())
+            QToolTip::showText(event->globalPos(), whole, view->viewport(), option.rect);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+    // The whole text of a row when a line of it is cut, one line a line;
+    // empty when the row shows all of it.
+    QString cutText(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        const std::unique_ptr<QTextDocument> document = layOut(option, index, false);
+        const qreal right = option.rect.width() - kMargin;
+        bool cut = false;
+        forEachLine(*document, [&](const QTextLine& line, const QPointF& at) {
+            cut |= line.rect().translated(at).left() + line.naturalTextWidth() > right + 0.5;
+        });
+        if (!cut) return {};
+        return document->toRawText().replace(QChar::LineSeparator, QLatin1Char('\n')).trimmed();
     }
 
 private:
+    static std::unique_ptr<QTextDocument> layOut(const QStyleOptionViewItem& option, const QModelIndex& index,
+                                                 bool selected) {
+        const auto* model = static_cast<const ResultsModel*>(index.model());
+        auto document = std::make_unique<QTextDocument>();
+        document->setDocumentMargin(kMargin);
+        document->setDefaultFont(option.font);
+        QTextOption noWrap;
+        noWrap.setWrapMode(QTextOption::NoWrap);
+        document->setDefaultTextOption(noWrap);
+        document->setHtml(model->html(index.row(), selected));
+        document->documentLayout()->documentSize();  // lays it out
+        return document;
+    }
+
+    template <class Visit>
+    static void forEachLine(const QTextDocument& document, Visit visit) {
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            const QTextLayout* layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) visit(layout->lineAt(i), layout->position());
+        }
+    }
+
     static constexpr int kMargin = 3;
 };
 
@@ -298,8 +382,7 @@ void FindWindow::searchNow() {
         const QString where = console ? QStringLiteral(" %1").arg(fromUtf8(platformName(*console))) : QString();
         count_->setText(QStringLiteral("No%1 game or code matches \u201C%2\u201D.").arg(where, text.simplified()));
     } else {
-        count_->setText(QStringLiteral("%1 and %2 found")
-                            .arg(plural(shown.games, "game", "games"), plural(shown.codes, "code", "codes")));
+        count_->setText(countText(shown));
     }
     count_->setAccessibleName(count_->text());
 }
@@ -383,13 +466,17 @@ FindWindow* showFindWindow(QWidget* mainWindow, QWidget* from) {
         window = new FindWindow(mainWindow);
         // First shown beside the main window, where it leaves the sheets
         // (which open over the main window) in view when there is room.
+        // Its frame, which is as wide as the main window's, lies inside the
+        // screen's available area.
         if (mainWindow && mainWindow->isVisible()) {
             const QRect main = mainWindow->frameGeometry();
+            const QRect inner = mainWindow->geometry();
+            const QSize frame(main.width() - inner.width(), main.height() - inner.height());
+            const QSize outer = window->size() + frame;
             const QRect screen = mainWindow->screen()->availableGeometry();
-            QPoint at(main.right() + 8, main.top());
-            if (at.x() + window->width() > screen.right())
-                at.setX(qMax(screen.left(), screen.right() - window->width()));
-            window->move(at);
+            const int x = qMax(screen.left(), qMin(main.right() + 8, screen.right() + 1 - outer.width()));
+            const int y = qMax(screen.top(), qMin(main.top(), screen.bottom() + 1 - outer.height()));
+            window->move(x, y);  // the outer corner
         }
     }
     window->show();

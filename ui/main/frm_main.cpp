@@ -91,7 +91,19 @@ frmMain::frmMain(QWidget* parent)
     buildListRectangle();
     describeControls();
     setFocusOrder();
-    lists_[index(Platform::SNES)][0]->setFocus();
+    // A list takes the focus only while it is in front; at start the logo
+    // is, so the focus goes to the first control that can be seen, marked as
+    // the keyboard's.
+    listFocusPolicy_ = lists_[0][0]->focusPolicy();
+    for (const auto& lists : lists_)
+        for (toolkit::ListBox* list : lists) list->setFocusPolicy(Qt::NoFocus);
+    for (const char* name : kFocusOrder) {
+        auto* control = clientArea()->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+        if (!control || !(control->focusPolicy() & Qt::TabFocus)) continue;
+        toolkit::showKeyboardFocus(*this);
+        control->setFocus(Qt::TabFocusReason);
+        break;
+    }
     toolkit::acceptFileDrops(this, [this](const QString& path) { emit fileDropped(path); });
 }
 
@@ -122,8 +134,12 @@ void frmMain::buildMenus(QMenuBar* bar) {
     addAction(openRom);
     connect(openRom, &QAction::triggered, this, &frmMain::openRomRequested);
     toolkit::addMenuSeparator(file, QStringLiteral("mnuFileSpace"));
-    connect(toolkit::addMenuItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("Exit")), &QAction::triggered,
-            this, &QWidget::close);
+    QAction* exit = toolkit::addMenuItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("Exit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    exit->setShortcutContext(Qt::WindowShortcut);
+    addAction(exit);  // Ctrl+Q works while the menu is closed
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    toolkit::setMenuKey(bar, file, QKeySequence(Qt::ALT | Qt::Key_F));
 
     QMenu* stuff = toolkit::addMenu(bar, QStringLiteral("mnuStuff"), QStringLiteral("Stuff"));
     connect(toolkit::addMenuItem(stuff, QStringLiteral("mnuStuffNES"), QStringLiteral("NES Specs")),
@@ -133,6 +149,7 @@ void frmMain::buildMenus(QMenuBar* bar) {
     toolkit::addMenuSeparator(stuff, QStringLiteral("mnuStuffSpace"));
     connect(toolkit::addMenuItem(stuff, QStringLiteral("mnuStuffAbout"), QStringLiteral("About")), &QAction::triggered,
             this, &frmMain::stuffAboutRequested);
+    toolkit::setMenuKey(bar, stuff, QKeySequence(Qt::ALT | Qt::Key_S));
 }
 
 void frmMain::buildPanels() {
@@ -248,7 +265,13 @@ void frmMain::setFocusOrder() {
 }
 
 void frmMain::showGroup(Platform platform, LetterGroup group) {
-    toolkit::bringToFront(list(platform, group));
+    // Only the list in front takes the focus: Tab never stops on one that
+    // cannot be seen.
+    toolkit::ListBox* shown = list(platform, group);
+    if (front_ && front_ != shown) front_->setFocusPolicy(Qt::NoFocus);
+    shown->setFocusPolicy(listFocusPolicy_);
+    front_ = shown;
+    toolkit::bringToFront(shown);
     lblQuorvantis_->setText(breadcrumb(platform, group));
 }
 

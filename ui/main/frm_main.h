@@ -62,6 +62,8 @@ private:
     QLabel* lblQuorvantis_ = nullptr;
     std::array<std::array<toolkit::ListBox*, LetterGroup::kCount>, 2> lists_{};
     std::array<std::array<QPushButton*, LetterGroup::kCount>, 2> buttons_{};
+    toolkit::ListBox* front_ = nullptr;  // the list in front, none while the logo is
+    Qt::FocusPolicy listFocusPolicy_ = Qt::StrongFocus;  // of the list in front
 };
 
 }  // namespace quorvantis

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "genie/genie.h"
+#include "ui/toolkit/rich_text_view.h"
 #include "ui/toolkit/text.h"
 
 namespace quorvantis {
@@ -24,7 +25,7 @@ SheetCodes::SheetCodes(sheets::SheetData sheet, Platform platform, const QTextDo
 
         const QTextBlock block = document.findBlockByNumber(entry->paragraph);
         if (!block.isValid()) continue;
-        const QString text = block.text();
+        const QString text = toolkit::withPlainHyphens(block.text());  // as the sheet has them
         qsizetype from = 0;
         for (std::size_t s = 0; s <= entry->alternatives.size(); ++s) {
             const sheets::CodeSet& codes = s == 0 ? entry->codes : entry->alternatives[s - 1];
@@ -41,6 +42,12 @@ SheetCodes::SheetCodes(sheets::SheetData sheet, Platform platform, const QTextDo
     for (std::size_t i = 0; i < entries_.size(); ++i) blocks_.emplace(entries_[i]->paragraph, i);
     for (std::size_t i = 0; i < entries_.size(); ++i) blocks_.emplace(entries_[i]->paragraph + 1, i);
     std::sort(spots_.begin(), spots_.end(), [](const Spot& a, const Spot& b) { return a.start < b.start; });
+}
+
+bool isEntryLine(const QString& text) {
+    qsizetype digits = 0;
+    while (digits < text.size() && text[digits].isDigit()) ++digits;
+    return digits > 0 && QStringView(text).sliced(digits).startsWith(QLatin1String(".) "));
 }
 
 std::optional<std::size_t> SheetCodes::entryAtBlock(int block) const {

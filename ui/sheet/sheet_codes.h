@@ -64,4 +64,8 @@ private:
     std::vector<Spot> spots_;  // in document order
 };
 
+// Whether a paragraph of a sheet is an entry line ("12.) C0EF-C78E + ..."),
+// told by its number alone: what the view needs without reading the sheet.
+bool isEntryLine(const QString& paragraphText);
+
 }  // namespace quorvantis

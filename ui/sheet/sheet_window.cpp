@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/file_drops.h"
 #include "ui/toolkit/fonts.h"
+#include "ui/toolkit/notice.h"
 #include "ui/toolkit/pdf_file.h"
 #include "ui/toolkit/printing.h"
 #include "ui/toolkit/rich_text_view.h"
@@ -85,13 +87,17 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     rtb_ = new toolkit::RichTextView(this);
     toolkit::nameControl(rtb_, QStringLiteral("rtb"));
     rtb_->setGeometry(twipsRect(0, 0, entry.viewWidth, kViewHeight));
-    rtb_->load(entry.document);
+    // A line breaks between codes, never at a code's hyphen.
+    rtb_->load(entry.document, isEntryLine);
 
     const QFont font = toolkit::windowFont();
     cmdClose_ = toolkit::makeButton(this, QStringLiteral("cmdClose"), twipsRect(0, 7440, 1215, 495),
                                     QStringLiteral("Close"), font);
     cmdPrint_ = toolkit::makeButton(this, QStringLiteral("cmdPrint"), twipsRect(4800, 7440, 1215, 495),
                                     QStringLiteral("Print"), font);
+    // Over the view's lower edge, in front of it; hidden until there is
+    // something to confirm.
+    notice_ = new toolkit::Notice(rtb_, QStringLiteral("lblNotice"));
     toolkit::describeControl(rtb_, QStringLiteral("Code sheet: %1").arg(title_),
                              QStringLiteral("The game's information and its Game Genie codes"));
     toolkit::describeControl(
@@ -115,14 +121,20 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     connect(copy_, &QAction::triggered, rtb_, &QTextEdit::copy);
     connect(copyCode_, &QAction::triggered, this, [this] {
         const QString codes = menuCodes_ ? *menuCodes_ : codesUnderCursor();
-        if (!codes.isEmpty()) QApplication::clipboard()->setText(codes);
+        if (codes.isEmpty()) return;
+        QApplication::clipboard()->setText(codes);
+        notice_->announce(QStringLiteral("Copied %1").arg(codes));
     });
     connect(copyAllCodes_, &QAction::triggered, this, [this] {
         const QString all = codes().allCodesText();
-        if (all.isEmpty())
+        if (all.isEmpty()) {
             QApplication::beep();  // a sheet without codes
-        else
-            QApplication::clipboard()->setText(all);
+            return;
+        }
+        QApplication::clipboard()->setText(all);
+        const std::size_t entries = codes().entries().size();
+        notice_->announce(entries == 1 ? QStringLiteral("Copied the codes of the one entry")
+                                       : QStringLiteral("Copied the codes of all %1 entries").arg(entries));
     });
     connect(exportCheats_, &QAction::triggered, this, [this] { exportCheats(); });
     connect(saveAsPdf_, &QAction::triggered, this, [this] { saveAsPdf(); });
@@ -164,11 +176,24 @@ void SheetWindow::scrollToParagraph(int paragraph) {
     if (!block.isValid()) return;
     QAbstractTextDocumentLayout* layout = rtb_->document()->documentLayout();
     layout->documentSize();  // lays the whole document out, so the scroll range is final
-    // The paragraph near the top, with two lines above it for context (the
-    // previous entry's description or a group heading).
-    const qreal top = layout->blockBoundingRect(block).top();
-    const int context = 2 * rtb_->fontMetrics().height();
-    rtb_->verticalScrollBar()->setValue(qMax(0, int(top) - context));
+    // The whole entry in view, its entry line and the description under it,
+    // in the middle of the view where the sheet is long enough; an entry
+    // taller than the view shows from its top.
+    QRectF entry = layout->blockBoundingRect(block);
+    if (const QTextBlock description = block.next(); description.isValid())
+        entry = entry.united(layout->blockBoundingRect(description));
+    const int height = rtb_->viewport()->height();
+    const qreal top = entry.height() > height ? entry.top() : entry.center().y() - height / 2.0;
+    QScrollBar* bar = rtb_->verticalScrollBar();
+    bar->setValue(qBound(bar->minimum(), qRound(top), bar->maximum()));
+}
+
+void SheetWindow::showEvent(QShowEvent* event) {
+    toolkit::Window::showEvent(event);
+    // A paragraph asked for before the window showed is scrolled to once the
+    // view has shown: it has its final size then, so the document is laid
+    // out as it will be seen, and the view no longer moves to its cursor.
+    if (pendingParagraph_ >= 0) scrollToParagraph(std::exchange(pendingParagraph_, -1));
 }
 
 SheetWindow::~SheetWindow() = default;
@@ -277,6 +302,10 @@ std::optional<QString> SheetWindow::failedToSave(const QString& path, const QStr
     return failed(QStringLiteral("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(path), cause));
 }
 
+void SheetWindow::confirmSaved(const QString& path) {
+    notice_->announce(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
+}
+
 std::optional<QString> SheetWindow::exportCheats() {
     if (codes().entries().empty()) return failed(QStringLiteral("This sheet has no codes to export."));
     const std::vector<sheets::CheatFormat> formats = sheets::formatsFor(platform_);
@@ -291,6 +320,7 @@ std::optional<QString> SheetWindow::exportCheats() {
         return failed(QStringLiteral("Could not export the cheats: %1").arg(fromUtf8(exported.error)));
     if (std::optional<QString> cause = toolkit::saveFileWhole(choice->path, exported.text))
         return failedToSave(choice->path, *cause);
+    confirmSaved(choice->path);
     return std::nullopt;
 }
 
@@ -300,6 +330,7 @@ std::optional<QString> SheetWindow::saveAsPdf() {
     if (!choice) return std::nullopt;
     if (std::optional<QString> cause = toolkit::saveViewAsPdf(*rtb_, choice->path, windowTitle()))
         return failedToSave(choice->path, *cause);
+    confirmSaved(choice->path);
     return std::nullopt;
 }
 
@@ -314,11 +345,6 @@ toolkit::PrintJob* SheetWindow::print() {
 }
 
 bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
-    // A paragraph asked for before the window showed is scrolled to when the
-    // view shows: it has its final size then, so the document is laid out as
-    // it will be seen.
-    if (watched == rtb_ && event->type() == QEvent::Show && pendingParagraph_ >= 0)
-        scrollToParagraph(std::exchange(pendingParagraph_, -1));
     if (watched == rtb_->viewport() && event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         if (const auto spot = spotAt(help->pos())) {

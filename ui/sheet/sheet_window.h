@@ -34,6 +34,7 @@ class QPushButton;
 namespace quorvantis {
 
 namespace toolkit {
+class Notice;
 class PrintJob;
 class RichTextView;
 }  // namespace toolkit
@@ -51,6 +52,9 @@ public:
     toolkit::RichTextView* view() const { return rtb_; }
     QPushButton* printButton() const { return cmdPrint_; }
     QPushButton* closeButton() const { return cmdClose_; }
+    // The confirmation shown for a while over the view's lower edge after
+    // Copy Code, Copy All Codes, Export Cheats and Save as PDF.
+    toolkit::Notice* notice() const { return notice_; }
 
     // The Print command: starts printing the selection, or the whole sheet,
     // on the default printer and returns at once. When the job fails, a
@@ -58,9 +62,11 @@ public:
     // closes goes on without it, or stops if the printer does not have it yet.
     toolkit::PrintJob* print();
 
-    // Scrolls the view to the document's paragraph `paragraph` (0-based, as
-    // the sheet model counts them) and selects its text; before the window
-    // is shown, this happens as it shows. A paragraph the sheet lacks changes
+    // Scrolls the view so that the document's paragraph `paragraph` (0-based,
+    // as the sheet model counts them) and the one after it (an entry line and
+    // its description) are in view, in its middle when the sheet is long, and
+    // selects the paragraph's text; before the window is shown, this happens
+    // as it shows. A paragraph the sheet lacks changes
     // nothing.
     void showParagraph(int paragraph);
 
@@ -78,6 +84,7 @@ public:
     // asks for a file and writes the pages that Print makes into it. When the
     // file cannot be written, says so in a message box naming the file and
     // the cause and returns the message; a cancelled dialog is no failure.
+    // A file written is confirmed by the notice ("Saved 1942.cht").
     std::optional<QString> exportCheats();
     std::optional<QString> saveAsPdf();
 
@@ -91,6 +98,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     const SheetCodes& codes() const;
@@ -107,6 +115,7 @@ private:
     std::optional<toolkit::SaveChoice> askSaveFile(const QString& caption, const std::vector<toolkit::FileType>& types);
     std::optional<QString> failed(const QString& message);
     std::optional<QString> failedToSave(const QString& path, const QString& cause);
+    void confirmSaved(const QString& path);
 
     void scrollToParagraph(int paragraph);
 
@@ -125,6 +134,7 @@ private:
     toolkit::RichTextView* rtb_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;
+    toolkit::Notice* notice_ = nullptr;
 };
 
 // The open sheet window of an entry, or nullptr.

@@ -25,6 +25,8 @@ QAccessible::Role qtRole(AccessibleRole role) {
             return QAccessible::Link;
         case AccessibleRole::Separator:
             return QAccessible::Separator;
+        case AccessibleRole::Alert:
+            return QAccessible::AlertMessage;
     }
     return QAccessible::Client;
 }

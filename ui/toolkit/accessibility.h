@@ -20,6 +20,7 @@ enum class AccessibleRole {
     Heading,  // a label that heads the controls after it
     Link,  // a label that opens a web address; its press action clicks it
     Separator,  // a rule drawn between other controls
+    Alert,  // a short message that screen readers read when it appears
 };
 
 // Gives a control a role of its own. A label keeps reading its current

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 
@@ -281,6 +282,20 @@ QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& text) {
     menu->setAccessibleName(text);  // the open menu reads as its title
     bar->addMenu(menu);
     return menu;
+}
+
+void setMenuKey(QMenuBar* bar, QMenu* menu, const QKeySequence& key) {
+    auto* shortcut = new QShortcut(key, bar->window());
+    QObject::connect(shortcut, &QShortcut::activated, bar, [bar, menu = QPointer<QMenu>(menu)] {
+        if (!menu || !menu->menuAction()->isVisible() || !menu->menuAction()->isEnabled()) return;
+        bar->setActiveAction(menu->menuAction());
+        // Open on its first item, as an access key opens a menu.
+        for (QAction* item : menu->actions()) {
+            if (item->isSeparator() || !item->isVisible() || !item->isEnabled()) continue;
+            menu->setActiveAction(item);
+            return;
+        }
+    });
 }
 
 QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text) {

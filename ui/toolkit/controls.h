@@ -16,6 +16,7 @@
 #include <QStringList>
 
 class QAction;
+class QKeySequence;
 class QMenu;
 class QMenuBar;
 class QPainter;
@@ -146,6 +147,9 @@ void drawLine(QPainter& painter, QPoint from, QPoint to, const QColor& colour);
 // shortcuts. Alt alone, or F10, takes the keyboard to the menu bar.
 QMenuBar* makeMenuBar(QWidget* window);
 QMenu* addMenu(QMenuBar* bar, const QString& name, const QString& text);
+// Gives a menu a key of its window that opens it on its first item (Alt+F
+// for File) while its caption stays as written: no letter of it is marked.
+void setMenuKey(QMenuBar* bar, QMenu* menu, const QKeySequence& key);
 QAction* addMenuItem(QMenu* menu, const QString& name, const QString& text);
 QAction* addMenuSeparator(QMenu* menu, const QString& name);
 

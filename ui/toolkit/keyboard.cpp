@@ -60,4 +60,32 @@ void arrowKeyGrid(const std::vector<QWidget*>& controls, int columns) {
     for (QWidget* control : controls) control->installEventFilter(grid);
 }
 
+namespace {
+
+// Qt forgets the mark when the window is shown and activated; it is set
+// again then, once.
+class KeyboardFocusAtStart : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) {
+            auto* window = static_cast<QWidget*>(watched);
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+            if (QWidget* focus = window->focusWidget()) focus->update();
+            if (event->type() == QEvent::WindowActivate) deleteLater();
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void showKeyboardFocus(QWidget& control) {
+    QWidget* window = control.window();
+    window->setAttribute(Qt::WA_KeyboardFocusChange);
+    if (!window->isActiveWindow()) window->installEventFilter(new KeyboardFocusAtStart(window));
+}
+
 }  // namespace quorvantis::toolkit

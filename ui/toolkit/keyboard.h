@@ -12,4 +12,8 @@ namespace quorvantis::toolkit {
 // edges. Tab keeps its own order.
 void arrowKeyGrid(const std::vector<QWidget*>& controls, int columns);
 
+// Marks the focus in `window` as the keyboard's, so that the style draws its
+// focus mark from the start and not only after the first Tab.
+void showKeyboardFocus(QWidget& window);
+
 }  // namespace quorvantis::toolkit

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "rtf/reader.h"
-#include "ui/toolkit/rtf_to_qt.h"
 
 namespace quorvantis::toolkit {
 
@@ -64,8 +63,8 @@ RichTextView::RichTextView(QWidget* parent) : QTextEdit(parent) {
     setPalette(p);
 }
 
-void RichTextView::load(std::string_view rtf) {
-    renderRtf(rtf::parse(rtf), *document());
+void RichTextView::load(std::string_view rtf, const KeepHyphens& keepHyphens) {
+    renderRtf(rtf::parse(rtf), *document(), keepHyphens);
     annotations_ = 0;
     setTextCursor(QTextCursor(document()));
     verticalScrollBar()->setValue(0);
@@ -100,18 +99,34 @@ bool RichTextView::isAnnotation(int position) const {
 }
 
 QMimeData* RichTextView::createMimeDataFromSelection() const {
-    if (annotations_ == 0) return QTextEdit::createMimeDataFromSelection();
-    // The selection as the document holds it, without what is laid over it.
-    QTextDocument copy;
-    copy.setDefaultFont(document()->defaultFont());
-    QTextCursor(&copy).insertFragment(textCursor().selection());
-    removeAnnotations(copy);
-    const QTextDocumentFragment clean(&copy);
-    auto* data = new QMimeData;
-    data->setText(clean.toPlainText());
-    data->setHtml(clean.toHtml());
+    QMimeData* data = nullptr;
+    if (annotations_ == 0) {
+        data = QTextEdit::createMimeDataFromSelection();
+    } else {
+        // The selection as the document holds it, without what is laid over it.
+        QTextDocument copy;
+        copy.setDefaultFont(document()->defaultFont());
+        QTextCursor(&copy).insertFragment(textCursor().selection());
+        removeAnnotations(copy);
+        const QTextDocumentFragment clean(&copy);
+        data = new QMimeData;
+        data->setText(clean.toPlainText());
+        data->setHtml(clean.toHtml());
+    }
+    if (!data) return data;
+    if (data->hasHtml()) {
+        QString html = data->html();
+        html.replace(QChar(kNonBreakingHyphen), QLatin1Char('-')).replace(QStringLiteral("&#8209;"), QStringLiteral("-"));
+        data->setHtml(html);
+    }
+    if (data->hasText()) data->setText(withPlainHyphens(data->text()));
+    // Other forms (OpenDocument) would carry the non-breaking ones.
+    for (const QString& format : data->formats())
+        if (format != QLatin1String("text/plain") && format != QLatin1String("text/html")) data->removeFormat(format);
     return data;
 }
+
+QString withPlainHyphens(QString text) { return text.replace(QChar(kNonBreakingHyphen), QLatin1Char('-')); }
 
 void RichTextView::setTopBand(QWidget* band) {
     if (band_ && band_ != band) delete band_.data();

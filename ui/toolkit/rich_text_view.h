@@ -13,6 +13,8 @@
 #include <QTextEdit>
 #include <string_view>
 
+#include "ui/toolkit/rtf_to_qt.h"
+
 namespace quorvantis::toolkit {
 
 class RichTextView : public QTextEdit {
@@ -21,8 +23,11 @@ public:
     explicit RichTextView(QWidget* parent = nullptr);
 
     // Replaces the content with the RTF document `rtf` and shows it from
-    // the top with nothing selected.
-    void load(std::string_view rtf);
+    // the top with nothing selected. The paragraphs that `keepHyphens`
+    // names show their hyphens as non-breaking hyphens, which look the same,
+    // so that no line breaks after them; copying or dragging text gives
+    // plain hyphens back.
+    void load(std::string_view rtf, const KeepHyphens& keepHyphens = {});
 
     // Shows `text` at the document position `position`, in the format of the
     // text before it changed by `format`. An annotation is shown and printed
@@ -57,5 +62,8 @@ private:
     int annotations_ = 0;
     QPointer<QWidget> band_;
 };
+
+// `text` with non-breaking hyphens as plain ones.
+QString withPlainHyphens(QString text);
 
 }  // namespace quorvantis::toolkit

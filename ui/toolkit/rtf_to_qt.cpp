@@ -138,7 +138,7 @@ QFont sheetDefaultFont() {
     return font;
 }
 
-void renderRtf(const rtf::Document& document, QTextDocument& target) {
+void renderRtf(const rtf::Document& document, QTextDocument& target, const KeepHyphens& keepHyphens) {
     target.setUndoRedoEnabled(false);
     target.clear();
     target.setDefaultFont(sheetDefaultFont());
@@ -160,8 +160,19 @@ void renderRtf(const rtf::Document& document, QTextDocument& target) {
         } else {
             cursor.insertBlock(block, mark);
         }
-        if (p.numbering) cursor.insertText(fromUtf8(p.numbering->label()) + QLatin1Char('\t'), formats(labelFormat(p)));
-        for (const rtf::Run& run : p.runs) cursor.insertText(runText(run.text), formats(run.format));
+        const QString label = p.numbering ? fromUtf8(p.numbering->label()) + QLatin1Char('\t') : QString();
+        bool nonBreaking = false;
+        if (keepHyphens) {
+            QString text = label;
+            for (const rtf::Run& run : p.runs) text += runText(run.text);
+            nonBreaking = text.contains(QLatin1Char('-')) && keepHyphens(text);
+        }
+        if (p.numbering) cursor.insertText(label, formats(labelFormat(p)));
+        for (const rtf::Run& run : p.runs) {
+            QString text = runText(run.text);
+            if (nonBreaking) text.replace(QLatin1Char('-'), QChar(kNonBreakingHyphen));
+            cursor.insertText(text, formats(run.format));
+        }
     }
     cursor.endEditBlock();
 }

@@ -18,6 +18,7 @@
 
 #include <QFont>
 #include <QTextFormat>
+#include <functional>
 
 #include "rtf/document.h"
 
@@ -31,9 +32,18 @@ inline constexpr int kKeepWithNextProperty = QTextFormat::UserProperty + 1;
 // The document's default font: "Verdana" 10 pt.
 QFont sheetDefaultFont();
 
+// The non-breaking hyphen (U+2011).
+inline constexpr char16_t kNonBreakingHyphen = u'\u2011';
+
+// Which paragraphs show their hyphens as non-breaking hyphens (U+2011, the
+// same glyph), so that no line breaks after them; given the paragraph's text.
+using KeepHyphens = std::function<bool(const QString& paragraphText)>;
+
 // Replaces the content of `target` with `document`. The target's default
-// font becomes sheetDefaultFont(); undo is switched off.
-void renderRtf(const rtf::Document& document, QTextDocument& target);
+// font becomes sheetDefaultFont(); undo is switched off. Every character
+// stands where the document has it: a non-breaking hyphen takes the place of
+// the hyphen it replaces.
+void renderRtf(const rtf::Document& document, QTextDocument& target, const KeepHyphens& keepHyphens = {});
 
 // The length in pixels (96 dots per inch) of a length in twips.
 constexpr qreal twipsToPixels(int twips) { return twips / 15.0; }
