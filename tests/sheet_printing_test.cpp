@@ -190,7 +190,9 @@ protected:
     // The printouts go with the test: nothing it printed is left behind.
     void TearDown() override {
         QDir printouts = pdfDirectory();
-        if (printouts.exists()) EXPECT_TRUE(printouts.removeRecursively()) << printouts.path().toStdString();
+        if (printouts.exists()) {
+            EXPECT_TRUE(printouts.removeRecursively()) << printouts.path().toStdString();
+        }
     }
 
     // Prints the window's view as the Print button does, but into a PDF
@@ -207,6 +209,32 @@ protected:
 
     QTemporaryDir scratch_;
 };
+
+// Whether this process has loaded libcups.
+bool libcupsLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libcups.so");
+}
+
+// The print system's library (and what it brings: gnutls, Kerberos, Avahi)
+// is loaded when a job first needs it, not with a window.
+TEST_F(RealPrintingTest, LibcupsIsLoadedOnlyWhenAJobFirstNeedsIt) {
+    QPointer<SheetWindow> window = new SheetWindow(*Catalogue::instance().entryByKey("nes1942"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_FALSE(libcupsLoaded());
+    const auto before = pdfFiles();
+    QTest::mouseClick(window->printButton(), Qt::LeftButton);
+    QPointer<quorvantis::toolkit::PrintJob> job = window->findChild<quorvantis::toolkit::PrintJob*>();
+    ASSERT_FALSE(job.isNull());
+    QSignalSpy ended(job.data(), &quorvantis::toolkit::PrintJob::finished);
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_EQ(ended.at(0).at(0).toString(), QString());
+    EXPECT_TRUE(libcupsLoaded());
+    EXPECT_TRUE(waitForPrintout(before));
+    window->close();
+}
 
 // The entry lines ("4.) IAKUUAZA") of a sheet, from its model.
 QStringList entryLines(std::string_view rtf) {

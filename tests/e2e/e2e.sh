@@ -53,7 +53,7 @@ shot sheet-1942
 xdotool windowfocus --sync "$sheet" key space
 pdf=
 for _ in $(seq 600); do
-    pdf=$(find "$pdfdir" -name '*.pdf' -newer "$stamp" 2>/dev/null | head -n 1)
+    pdf=$(find "$pdfdir" -name '*.pdf' -newer "$stamp" 2>/dev/null | head -n 1 || true)  # no folder until it prints
     [ -n "$pdf" ] && break
     sleep 0.1
 done
