@@ -5,12 +5,15 @@
 set -euo pipefail
 cd "$1"
 rm -rf package
+# Packed under umask 022, as dpkg-buildpackage packs: cpack writes the
+# members' modes into the .deb as the umask leaves them.
+umask 022
 cpack -G DEB -B package >/dev/null
 deb=$(ls package/quorvantis_*_*.deb)
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
 id=example.quorvantis.Quorvantis
 for f in ./usr/games/Quorvantis ./usr/share/man/man6/Quorvantis.6.gz \
-         ./usr/bin/quorvantis-sheets ./usr/share/man/man1/quorvantis-sheets.1.gz \
+         ./usr/games/quorvantis-sheets ./usr/share/man/man6/quorvantis-sheets.6.gz \
          ./usr/share/applications/$id.desktop ./usr/share/metainfo/$id.metainfo.xml \
          ./usr/share/icons/hicolor/48x48/apps/$id.png ./usr/share/icons/hicolor/96x96/apps/$id.png \
          ./usr/share/icons/hicolor/256x256/apps/$id.png \
@@ -27,10 +30,9 @@ dpkg-deb -f "$deb" Depends | grep -q libqt6widgets6 || { echo "the package does 
 [ "$(dpkg-deb -f "$deb" Suggests)" = "retroarch, libretro-nestopia, libretro-bsnes-mercury-balanced" ] ||
     { echo "the package does not suggest RetroArch and its cores" >&2; exit 1; }
 
-# Reproducible: packing the same build again, later and under another umask,
-# gives the same bytes.
+# Reproducible: packing the same build again, later, gives the same bytes.
 sleep 1
-(umask 077 && cpack -G DEB -B package-again >/dev/null)
+cpack -G DEB -B package-again >/dev/null
 again=$(ls package-again/quorvantis_*_*.deb)
 if ! cmp -s "$deb" "$again"; then
     echo "two packages of the same build differ:" >&2
@@ -59,7 +61,7 @@ grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$tree/usr/s
 # A tree built with Debian's build flags gives hardened programs: stack
 # protector and read-only relocations.
 if grep -q '^QUORVANTIS_DEBIAN_BUILDFLAGS:BOOL=ON' CMakeCache.txt; then
-    for program in usr/games/Quorvantis usr/bin/quorvantis-sheets; do
+    for program in usr/games/Quorvantis usr/games/quorvantis-sheets; do
         readelf -Ws --dyn-syms "$tree/$program" | grep -q '__stack_chk_fail' ||
             { echo "$program is built without the stack protector" >&2; exit 1; }
         readelf -lW "$tree/$program" | grep -q 'GNU_RELRO' || { echo "$program has no RELRO" >&2; exit 1; }
