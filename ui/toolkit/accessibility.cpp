@@ -103,11 +103,11 @@ public:
     CoveredAccessible(QWidget* control, QAccessibleInterface* qt)
         : control_(control), qt_(qt), qtId_(QAccessible::uniqueId(qt)) {}
     ~CoveredAccessible() override {
-        if (QAccessible::accessibleInterface(qtId_) == qt_) QAccessible::deleteAccessibleInterface(qtId_);
+        if (qt()) QAccessible::deleteAccessibleInterface(qtId_);
     }
 
     QAccessible::State state() const override {
-        QAccessible::State result = qt_->state();
+        QAccessible::State result = qt() ? qt_->state() : QAccessible::State();
         if (covered()) {
             result.invisible = true;
             result.offscreen = true;
@@ -132,29 +132,41 @@ public:
         return control_->visibleRegion().isEmpty();
     }
 
-    bool isValid() const override { return control_ && qt_->isValid(); }
-    QObject* object() const override { return qt_->object(); }
-    QWindow* window() const override { return qt_->window(); }
+    bool isValid() const override { return control_ && qt() && qt_->isValid(); }
+    QObject* object() const override { return control_.data(); }
+    QWindow* window() const override { return qt() ? qt_->window() : nullptr; }
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
         QAccessible::Relation match) const override {
-        return qt_->relations(match);
+        return qt() ? qt_->relations(match) : QList<QPair<QAccessibleInterface*, QAccessible::Relation>>();
     }
-    QAccessibleInterface* focusChild() const override { return qt_->focusChild(); }
-    QAccessibleInterface* childAt(int x, int y) const override { return qt_->childAt(x, y); }
-    QAccessibleInterface* parent() const override { return qt_->parent(); }
-    QAccessibleInterface* child(int index) const override { return qt_->child(index); }
-    int childCount() const override { return qt_->childCount(); }
-    int indexOfChild(const QAccessibleInterface* child) const override { return qt_->indexOfChild(child); }
-    QString text(QAccessible::Text t) const override { return qt_->text(t); }
-    void setText(QAccessible::Text t, const QString& text) override { qt_->setText(t, text); }
-    QRect rect() const override { return qt_->rect(); }
-    QAccessible::Role role() const override { return qt_->role(); }
-    QColor foregroundColor() const override { return qt_->foregroundColor(); }
-    QColor backgroundColor() const override { return qt_->backgroundColor(); }
-    void* interface_cast(QAccessible::InterfaceType type) override { return qt_->interface_cast(type); }
-    void virtual_hook(int id, void* data) override { qt_->virtual_hook(id, data); }
+    QAccessibleInterface* focusChild() const override { return qt() ? qt_->focusChild() : nullptr; }
+    QAccessibleInterface* childAt(int x, int y) const override { return qt() ? qt_->childAt(x, y) : nullptr; }
+    QAccessibleInterface* parent() const override { return qt() ? qt_->parent() : nullptr; }
+    QAccessibleInterface* child(int index) const override { return qt() ? qt_->child(index) : nullptr; }
+    int childCount() const override { return qt() ? qt_->childCount() : 0; }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return qt() ? qt_->indexOfChild(child) : -1;
+    }
+    QString text(QAccessible::Text t) const override { return qt() ? qt_->text(t) : QString(); }
+    void setText(QAccessible::Text t, const QString& text) override {
+        if (qt()) qt_->setText(t, text);
+    }
+    QRect rect() const override { return qt() ? qt_->rect() : QRect(); }
+    QAccessible::Role role() const override { return qt() ? qt_->role() : QAccessible::NoRole; }
+    QColor foregroundColor() const override { return qt() ? qt_->foregroundColor() : QColor(); }
+    QColor backgroundColor() const override { return qt() ? qt_->backgroundColor() : QColor(); }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return qt() ? qt_->interface_cast(type) : nullptr;
+    }
+    void virtual_hook(int id, void* data) override {
+        if (qt()) qt_->virtual_hook(id, data);
+    }
 
 private:
+    // Qt's interface while it lives: the cache may delete it first when the
+    // program ends.
+    QAccessibleInterface* qt() const { return QAccessible::accessibleInterface(qtId_) == qt_ ? qt_ : nullptr; }
+
     QPointer<QWidget> control_;
     QAccessibleInterface* qt_;
     QAccessible::Id qtId_;
