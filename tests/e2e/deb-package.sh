@@ -62,9 +62,9 @@ grep -qF "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$tree/usr/s
 # protector and read-only relocations.
 if grep -q '^QUORVANTIS_DEBIAN_BUILDFLAGS:BOOL=ON' CMakeCache.txt; then
     for program in usr/games/Quorvantis usr/games/quorvantis-sheets; do
-        readelf -Ws --dyn-syms "$tree/$program" | grep -q '__stack_chk_fail' ||
+        grep -q '__stack_chk_fail' <<<"$(readelf -Ws --dyn-syms "$tree/$program")" ||
             { echo "$program is built without the stack protector" >&2; exit 1; }
-        readelf -lW "$tree/$program" | grep -q 'GNU_RELRO' || { echo "$program has no RELRO" >&2; exit 1; }
+        grep -q 'GNU_RELRO' <<<"$(readelf -lW "$tree/$program")" || { echo "$program has no RELRO" >&2; exit 1; }
     done
 fi
 
