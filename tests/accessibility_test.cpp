@@ -160,6 +160,30 @@ TEST_F(MainWindowAccessibility, TheBreadcrumbReadsItsCurrentText) {
     }
 }
 
+// The lists lie stacked behind the black panel, and after a letter behind
+// its list: only the list in front is showing to a screen reader.
+TEST_F(MainWindowAccessibility, OnlyTheListInFrontIsShowing) {
+    auto showing = [this] {
+        QStringList shown;
+        for (auto* list : window_->clientArea()->findChildren<tk::ListBox*>()) {
+            const QAccessible::State state = accessible(list)->state();
+            if (!state.invisible && !state.offscreen) shown << list->objectName();
+        }
+        return shown;
+    };
+    EXPECT_EQ(window_->clientArea()->findChildren<tk::ListBox*>().size(), 54);
+    EXPECT_EQ(showing(), QStringList());
+    for (const auto& [button, list] : {std::pair{"cmdB", "lstB"}, {"cmd_snesQ", "lst_snesQ"}, {"cmd1Num", "lst1Num"}}) {
+        QTest::mouseClick(control(button), Qt::LeftButton);
+        EXPECT_EQ(showing(), QStringList{QLatin1String(list)});
+    }
+    // The list's other states are Qt's own.
+    auto* front = control<tk::ListBox>("lst1Num");
+    EXPECT_TRUE(accessible(front)->state().focusable);
+    EXPECT_EQ(role(front), QAccessible::List);
+    EXPECT_GT(accessible(front)->childCount(), 0);
+}
+
 TEST_F(MainWindowAccessibility, F10OpensTheFirstMenuAndEscClosesIt) {
     auto* file = control<QMenu>("mnuFile");
     QTest::keyClick(window_, Qt::Key_F10);
@@ -266,6 +290,33 @@ TEST(AboutAccessibility, LinksReadAsTheirAddressesAndOnlyCloseTakesTheFocus) {
         if (widget != about.cmdClose()) {
             EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << widget->objectName().toStdString();
         }
+}
+
+// The links lie over their neighbours, so they come last in the stacking
+// order; a screen reader reads each in its place, from the logo to Close.
+TEST(AboutAccessibility, ReadsFromTopToBottomWithEachLinkInItsPlace) {
+    info::frmAbout about;
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    QAccessibleInterface* window = accessible(&about);
+    QStringList read;  // object names, in the order read, rules left out
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface* child = window->child(i);
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(window->indexOfChild(child), i);
+        EXPECT_EQ(child->parent(), window);
+        if (child->role() != QAccessible::Separator) read << child->object()->objectName();
+    }
+    EXPECT_EQ(read, QString("Image1 Label2 Label6 Label3 Label10 Label8 Label14 Label15 Label7 Label11 Label12 Label13 "
+                            "Label9 Label16 Label18 Label17 Label19 Label20 Label21 Label5 Label1 Label4 cmdClose")
+                        .split(u' '));
+    EXPECT_EQ(window->childCount(), about.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size());
+    // The links still lie in front of what they overlap.
+    const QObjectList stacked = about.children();
+    for (const char* link : {"Label3", "Label14", "Label12", "Label1"})
+        EXPECT_GT(stacked.indexOf(about.findChild<QLabel*>(QLatin1String(link))),
+                  stacked.indexOf(about.findChild<QLabel*>(QStringLiteral("Label4"))))
+            << link;
 }
 
 TEST(ToolkitAccessibility, ALinkIsPressedThroughItsAction) {

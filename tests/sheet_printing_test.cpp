@@ -1,6 +1,6 @@
 // Printing a sheet for real: through the Print button to the default CUPS
 // queue (a cups-pdf printer, set up by scripts/cups-setup.sh), reading back
-// the PDF that cups-pdf writes to ~/PDF; what the user sees when there
+// the PDF that cups-pdf writes to the queue's own folder; what the user sees when there
 // is no default printer; and page breaks that keep a paragraph with the next.
 #include <gtest/gtest.h>
 
@@ -58,12 +58,13 @@ QString run(const QString& program, const QStringList& arguments) {
     return QString::fromLocal8Bit(process.readAllStandardOutput() + process.readAllStandardError());
 }
 
-// cups-pdf writes into the PDF folder of the job owner's home directory as the
-// user database gives it, whatever $HOME says.
+// cups-pdf writes the test queue's printouts into a folder of the queue's
+// own, one for each job owner (scripts/cups-setup.sh), never into a home
+// folder; the tests remove it when they are done.
 QDir pdfDirectory() {
     const passwd* user = getpwuid(getuid());
-    const QString home = user && user->pw_dir ? QString::fromLocal8Bit(user->pw_dir) : QDir::homePath();
-    return QDir(home + QStringLiteral("/PDF"));
+    const QString name = user && user->pw_name ? QString::fromLocal8Bit(user->pw_name) : qEnvironmentVariable("USER");
+    return QDir(QStringLiteral("/var/spool/cups-pdf/QuorvantisPDF/") + name);
 }
 
 // Every PDF in the PDF folder with its modification time.
@@ -183,8 +184,15 @@ protected:
         ASSERT_TRUE(queue.contains(QStringLiteral("enabled")))
             << "No queue " << kQueue.toStdString()
             << ": run scripts/cups-setup.sh first. lpstat said: " << queue.toStdString();
-        ASSERT_TRUE(QDir().mkpath(pdfDirectory().path()));
         ASSERT_TRUE(scratch_.isValid());
+    }
+
+    // The printouts go with the test: nothing it printed is left behind.
+    void TearDown() override {
+        QDir printouts = pdfDirectory();
+        if (printouts.exists()) {
+            EXPECT_TRUE(printouts.removeRecursively()) << printouts.path().toStdString();
+        }
     }
 
     // Prints the window's view as the Print button does, but into a PDF
@@ -201,6 +209,32 @@ protected:
 
     QTemporaryDir scratch_;
 };
+
+// Whether this process has loaded libcups.
+bool libcupsLoaded() {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libcups.so");
+}
+
+// The print system's library (and what it brings: gnutls, Kerberos, Avahi)
+// is loaded when a job first needs it, not with a window.
+TEST_F(RealPrintingTest, LibcupsIsLoadedOnlyWhenAJobFirstNeedsIt) {
+    QPointer<SheetWindow> window = new SheetWindow(*Catalogue::instance().entryByKey("nes1942"));
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_FALSE(libcupsLoaded());
+    const auto before = pdfFiles();
+    QTest::mouseClick(window->printButton(), Qt::LeftButton);
+    QPointer<quorvantis::toolkit::PrintJob> job = window->findChild<quorvantis::toolkit::PrintJob*>();
+    ASSERT_FALSE(job.isNull());
+    QSignalSpy ended(job.data(), &quorvantis::toolkit::PrintJob::finished);
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_EQ(ended.at(0).at(0).toString(), QString());
+    EXPECT_TRUE(libcupsLoaded());
+    EXPECT_TRUE(waitForPrintout(before));
+    window->close();
+}
 
 // The entry lines ("4.) IAKUUAZA") of a sheet, from its model.
 QStringList entryLines(std::string_view rtf) {

@@ -14,7 +14,8 @@ if(TARGET quorvantis_sheet_window AND TARGET quorvantis_ui_test_main)
 
   # Prints for real on the CUPS queue QuorvantisPDF (scripts/cups-setup.sh),
   # chosen for these tests' processes through PRINTER, never made the
-  # system's default; reads the PDFs that cups-pdf writes to ~/PDF. The probe
+  # system's default; reads the PDFs that cups-pdf writes to the queue's own
+  # folder, and removes them. The probe
   # presses Print in a process of its own, in an environment where printing
   # fails in a given way.
   add_executable(sheet_print_probe "${CMAKE_CURRENT_LIST_DIR}/sheet_print_probe.cpp")

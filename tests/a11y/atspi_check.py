@@ -267,8 +267,8 @@ def check_main_window():
             expect(button, f"Show the {console} games whose titles start with {titles}",
                    has=("focusable", "enabled", "showing"))
             games = one(nodes, "list", f"{console} games, {letter}")
-            # Behind the logo no list takes the focus.
-            expect(games, has=("enabled",), lacks=("focusable",))
+            # Behind the logo no list takes the focus, and none is showing.
+            expect(games, has=("enabled",), lacks=("focusable", "showing"))
             if games.count == 0:
                 fail(f'the list "{games.name}" has no rows')
     one(nodes, "image", "Game Genie logo")
@@ -312,6 +312,17 @@ def no_sheet_opens():
         fail(f"a key at start opened {sheets}")
 
 
+def lists_showing(main, front):
+    """Only the list in front is showing; the 53 behind it are not."""
+    shown = []
+
+    def probe():
+        shown[:] = [n.name for n in snapshot(main) if n.role == "list" and "showing" in n.states]
+        return shown == [front]
+
+    wait_for(lambda: f'only "{front}" of the lists to be showing, not {shown}', probe)
+
+
 def walk_main_window_by_keyboard(main):
     # The focus starts on the first control that can be seen, NES "#", and
     # Enter there opens nothing; Tab and Shift+Tab pass over the lists
@@ -329,6 +340,7 @@ def walk_main_window_by_keyboard(main):
     focus_is("NES B", "push button")
     keys("space")
     breadcrumb_reads(main, "NES > B")
+    lists_showing(main, "NES games, B")
     focus_is("NES B", "push button")
     # The arrows move through the grid of nine by three.
     for key, name in (("Right", "NES C"), ("Down", "NES L"), ("Up", "NES C"), ("Left", "NES B"),
@@ -338,6 +350,7 @@ def walk_main_window_by_keyboard(main):
         focus_is(name, "push button")
     keys("space")
     breadcrumb_reads(main, "NES > #")
+    lists_showing(main, "NES games, #")
     # Back through the fixed order to the NES "#" list, now in front and the
     # only list that takes the focus.
     keys("shift+Tab")
@@ -458,6 +471,19 @@ def check_about():
     links = [n for n in nodes if n.role == "link"]
     if len(links) != 4:
         fail(f"About has {len(links)} links, not 4")
+    # Read in reading order: each link right after the text above it in its
+    # cell, not after everything else.
+    read = [n for n in nodes if n.depth == 1 and n.role != "separator"]
+    names = [n.name for n in read]
+    for before, link_above in (("The Host", False), ("Homepage of my biggest supporter :)", True),
+                               ("The Host of the Host", False), ("Version 0.2.1", False)):
+        at = names.index(before)
+        neighbour = read[at - 1] if link_above else read[at + 1]
+        if neighbour.role != "link":
+            fail(f'About reads {neighbour.role} "{neighbour.name}" next to "{before}", not its link; '
+                 f"the order read: {names}")
+    if read[0].role != "image" or read[-1].name != "Close":
+        fail(f"About is not read from the logo to Close: {names}")
     for link in links:
         if not re.match(r"^https?://\S+$", link.name):
             fail(f"the link {link.name!r} is not read as its address")

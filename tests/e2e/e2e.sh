@@ -9,7 +9,9 @@ out=$2
 mkdir -p "$out"
 rm -f "$out"/*.png
 
-fail() { echo "e2e: $*" >&2; exit 1; }
+pdfdir=
+# The printout goes with the run, failed or not.
+fail() { echo "e2e: $*" >&2; [ -z "$pdfdir" ] || rm -rf "$pdfdir"; exit 1; }
 # Print on the test queue of scripts/cups-setup.sh unless told otherwise; it is
 # chosen for this run's processes only, never made the system's default.
 export PRINTER=${PRINTER:-QuorvantisPDF}
@@ -20,9 +22,9 @@ x_session_start
 
 step=0
 shot() { step=$((step + 1)); import -window root "$(printf '%s/%02d-%s.png' "$out" "$step" "$1")"; }
-# cups-pdf writes into the job owner's home as the user database gives it.
-pdfdir=$(getent passwd "$(id -u)" | cut -d: -f6)/PDF
-mkdir -p "$pdfdir" 2>/dev/null || true
+# cups-pdf writes the test queue's printouts into the queue's own folder, one
+# for each job owner (scripts/cups-setup.sh); the printout is removed at the end.
+pdfdir=/var/spool/cups-pdf/QuorvantisPDF/$(id -un)
 stamp=$(mktemp)
 
 "$prog" &
@@ -51,7 +53,7 @@ shot sheet-1942
 xdotool windowfocus --sync "$sheet" key space
 pdf=
 for _ in $(seq 600); do
-    pdf=$(find "$pdfdir" -name '*.pdf' -newer "$stamp" 2>/dev/null | head -n 1)
+    pdf=$(find "$pdfdir" -name '*.pdf' -newer "$stamp" 2>/dev/null | head -n 1 || true)  # no folder until it prints
     [ -n "$pdf" ] && break
     sleep 0.1
 done
@@ -59,6 +61,7 @@ done
 sleep 1
 text=$(pdftotext "$pdf" - 2>/dev/null)
 grep -q "PASIOALE" <<<"$text" || fail "the printed sheet lacks the codes of 1942"
+rm -rf "$pdfdir"
 shot printed
 
 # Close (Left 0, Top 7440 twips).

@@ -90,6 +90,17 @@ constexpr Described kDescribed[] = {
     {"Label21", "Approximate number of code sheets in all"},
 };
 
+// The order in which screen readers read the window: the logo, the credits
+// cell by cell (first site, third site, second site, the figures), each from
+// top to bottom with its link in place, then the version, the maker's page,
+// the disclaimer and Close. The links lie over their neighbours and so come
+// last in the stacking order above.
+constexpr const char* kReadingOrder[] = {
+    "Image1",  "Label2",  "Label6",  "Label3",  "Label10", "Label8",  "Label14", "Label15",
+    "Label7",  "Label11", "Label12", "Label13", "Label9",  "Label16", "Label18", "Label17",
+    "Label19", "Label20", "Label21", "Label5",  "Label1",  "Label4",  "cmdClose",
+};
+
 // Labels that head a cell of the credits.
 constexpr const char* kHeadings[] = {"Label2", "Label8", "Label7", "Label9"};
 
@@ -182,6 +193,10 @@ void frmAbout::describeControls(QWidget* client) {
         link->setAccessibleDescription(QStringLiteral("Open %1 in the web browser").arg(link->text()));
     }
     toolkit::describeControl(cmdClose_, QStringLiteral("Close"), QStringLiteral("Close the About window"));
+    QList<QWidget*> reading;
+    for (const char* name : kReadingOrder)
+        reading << client->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
+    toolkit::setReadingOrder(client, reading);
 }
 
 void frmAbout::openLink(const QString& address) {

@@ -4,6 +4,7 @@
 // Object names are for the program; these texts are for people.
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class QWidget;
@@ -26,5 +27,19 @@ enum class AccessibleRole {
 // Gives a control a role of its own. A label keeps reading its current
 // text as its name unless describeControl names it.
 void setAccessibleRole(QWidget* control, AccessibleRole role);
+
+// Screen readers read the controls of `container` in the given order, the
+// order of reading (its other children follow in their own order), rather
+// than in their stacking order. For a container whose later controls must
+// lie over earlier ones although they come first when read.
+void setReadingOrder(QWidget* container, const QList<QWidget*>& order);
+
+// A control that others may cover entirely (one of several stacked in one
+// place): while it is covered, screen readers are told it is not showing.
+void reportWhenCovered(QWidget* control);
+
+// Tells screen readers that what covers `control` and its siblings changed
+// (after one of them was brought to the front).
+void coverChanged(QWidget* control);
 
 }  // namespace quorvantis::toolkit

@@ -68,6 +68,8 @@ void watchForAssistiveTools() {
 }  // namespace
 
 ListBox::ListBox(QWidget* parent) : QListView(parent), rows_(new Rows(this)) {
+    // Lists lie stacked in one place; the ones behind are not showing.
+    reportWhenCovered(this);
     watchForAssistiveTools();
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -159,6 +161,11 @@ void ListBox::focusInEvent(QFocusEvent* event) {
 void ListBox::mouseDoubleClickEvent(QMouseEvent* event) {
     QListView::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton) emit listDoubleClicked();
+}
+
+void bringToFront(QWidget* control) {
+    control->raise();
+    coverChanged(control);
 }
 
 ListBox* makeListBox(QWidget* parent, const QString& name, const QRect& rect, const QFont& font) {

@@ -30,7 +30,7 @@ void nameControl(QWidget* control, const QString& name);
 
 // Brings a control to the front of the controls it overlaps; the others keep
 // their order.
-inline void bringToFront(QWidget* control) { control->raise(); }
+void bringToFront(QWidget* control);
 
 // A list box: rows in the order given, never sorted; single selection; a
 // vertical scroll bar when the rows do not fit; a double-click anywhere on
