@@ -78,8 +78,9 @@ QWidget* plainReferenceWindow() {
     bar->setFixedHeight(19);
     QMenu* file = bar->addMenu(QStringLiteral("File"));
     file->addAction(QStringLiteral("Find..."))->setShortcut(QKeySequence::Find);
+    file->addAction(QStringLiteral("Open ROM..."))->setShortcut(QKeySequence::Open);
     file->addSeparator();
-    file->addAction(QStringLiteral("Exit"));
+    file->addAction(QStringLiteral("Exit"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     QMenu* stuff = bar->addMenu(QStringLiteral("Stuff"));
     stuff->addAction(QStringLiteral("NES Specs"));
     stuff->addAction(QStringLiteral("SNES Specs"));
