@@ -23,7 +23,7 @@ namespace {
 using genie::Console;
 
 // One cheat of the file: a name and the canonical codes entered together.
-struct Cheat {
+struct OldCheat {
     std::string name;
     std::vector<genie::Decoded> codes;
 };
@@ -60,7 +60,7 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
 }
 
 struct Cheats {
-    std::vector<Cheat> cheats;
+    std::vector<OldCheat> cheats;
     std::string error;
 };
 
@@ -88,7 +88,7 @@ Cheats collectCheats(const SheetData& sheet, Console console) {
         std::vector<const CodeSet*> sets{&entry->codes};
         for (const CodeSet& alternative : entry->alternatives) sets.push_back(&alternative);
         for (std::size_t s = 0; s < sets.size(); ++s) {
-            Cheat cheat;
+            OldCheat cheat;
             cheat.name = name;
             if (s > 0)
                 cheat.name +=
@@ -114,7 +114,7 @@ std::string hexLower(unsigned value, int digits) {
 }
 
 // The canonical codes of a cheat, joined by separator.
-std::string joinedCodes(const Cheat& cheat, std::string_view separator) {
+std::string joinedCodes(const OldCheat& cheat, std::string_view separator) {
     std::string joined;
     for (const genie::Decoded& code : cheat.codes) {
         if (!joined.empty()) joined += separator;
@@ -123,7 +123,7 @@ std::string joinedCodes(const Cheat& cheat, std::string_view separator) {
     return joined;
 }
 
-std::string retroArch(const std::vector<Cheat>& cheats) {
+std::string retroArch(const std::vector<OldCheat>& cheats) {
     std::string text = "cheats = " + std::to_string(cheats.size()) + "\n";
     for (std::size_t i = 0; i < cheats.size(); ++i) {
         const std::string n = "cheat" + std::to_string(i);
@@ -137,9 +137,9 @@ std::string retroArch(const std::vector<Cheat>& cheats) {
 
 constexpr std::size_t kFceuxNameBytes = 125;
 
-std::string fceux(const std::vector<Cheat>& cheats) {
+std::string fceux(const std::vector<OldCheat>& cheats) {
     std::string text;
-    for (const Cheat& cheat : cheats) {
+    for (const OldCheat& cheat : cheats) {
         const std::size_t parts = cheat.codes.size();
         for (std::size_t p = 0; p < parts; ++p) {
             const genie::Patch& patch = cheat.codes[p].patch;
@@ -155,9 +155,9 @@ std::string fceux(const std::vector<Cheat>& cheats) {
     return text;
 }
 
-std::string snes9x(const std::vector<Cheat>& cheats) {
+std::string snes9x(const std::vector<OldCheat>& cheats) {
     std::string text;
-    for (const Cheat& cheat : cheats) {
+    for (const OldCheat& cheat : cheats) {
         std::string name = cheat.name;
         while (name.find("//") != std::string::npos) name = replaceAll(name, "//", "/");
         const std::string codes = joinedCodes(cheat, "+");
@@ -189,7 +189,7 @@ std::string jsonString(std::string_view text) {
     return quoted + "\"";
 }
 
-std::string mesen(const std::vector<Cheat>& cheats, Console console) {
+std::string mesen(const std::vector<OldCheat>& cheats, Console console) {
     std::string text = "{\n  \"Cheats\": [";
     for (std::size_t i = 0; i < cheats.size(); ++i) {
         const std::string codes = joinedCodes(cheats[i], "\n");
@@ -248,7 +248,15 @@ std::optional<CheatFormat> formatNamed(std::string_view name) {
     return std::nullopt;
 }
 
-CheatExport exportCheats(const SheetData& sheet, Platform platform, CheatFormat format) {
+CheatList cheatsOf(const SheetData&, Platform) { return {}; }
+CheatList ownCheats(std::span<const std::string>, Platform, int) { return {}; }
+const Cheat* findCheat(std::span<const Cheat>, std::string_view) { return nullptr; }
+std::string enableCheats(std::vector<Cheat>&, std::span<const std::string>) { return {}; }
+std::optional<std::vector<std::string>> parseCheatIds(std::string_view) { return std::nullopt; }
+std::string enabledClash(std::span<const Cheat>) { return {}; }
+CheatExport writeCheats(std::span<const Cheat>, Platform, CheatFormat) { return {}; }
+
+CheatExport exportCheats(const SheetData& sheet, Platform platform, CheatFormat format, std::span<const std::string>) {
     CheatExport result;
     if (format == CheatFormat::Fceux && platform != Platform::NES) {
         result.error = "FCEUX cheat files hold NES codes only; this is a SNES sheet";

@@ -16,6 +16,7 @@
 #include "tools/code_commands.h"
 #include "tools/find_command.h"
 #include "tools/index_command.h"
+#include "tools/play_command.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ constexpr const char* kUsage =
     "  text KEY                           print a compiled-in sheet as plain text\n"
     "  decode, encode, export             Game Genie codes (quorvantis-sheets decode --help)\n"
     "  find WORD...                       find games and codes by title, description or code\n"
+    "  play KEY ROM [--codes N,M,...]     start RetroArch on ROM with chosen codes (play --help)\n"
     "  --help                             print this text\n"
     "Exit status: 0 done, 1 issues found or the work failed, 2 a wrong command line.\n";
 
@@ -247,10 +249,11 @@ int main(int argc, char** argv) {
     if (command == "check") return check(args);
     if (command == "check-file") return checkFile(args);
     if (command == "text") return text(args);
-    if (quorvantis::isCodeCommand(command) || command == "find") {
+    if (quorvantis::isCodeCommand(command) || command == "find" || command == "play") {
         cli::Output out, err(2, "standard error");
-        const int status = command == "find" ? quorvantis::runFindCommand(args, out.stream(), err.stream())
-                                             : quorvantis::runCodeCommand(command, args, out.stream(), err.stream());
+        const int status = command == "find"   ? quorvantis::runFindCommand(args, out.stream(), err.stream())
+                           : command == "play" ? quorvantis::runPlayCommand(args, out.stream(), err.stream())
+                                               : quorvantis::runCodeCommand(command, args, out.stream(), err.stream());
         return out.finish(err.finish(status));
     }
     return cli::usageError("unknown command " + command);

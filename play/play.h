@@ -1,0 +1,110 @@
+// Playing a game with chosen cheats: a private folder holding a copy of the
+// user's RetroArch configuration and the cheat file, and RetroArch started on
+// the ROM, detached, with a watcher that removes the folder when it exits and
+// tells the starter whether RetroArch failed in its first seconds.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "catalogue/catalogue.h"
+#include "play/retroarch.h"
+#include "sheets/cheat_export.h"
+
+namespace quorvantis::play {
+
+struct PlayRequest {
+    Platform platform = Platform::NES;
+    std::filesystem::path rom;
+    // The cheats of the file, the chosen ones enabled (sheets::cheatsOf and
+    // sheets::ownCheats, with sheets::enableCheats or set by hand).
+    std::vector<sheets::Cheat> cheats;
+    std::optional<Core> core;  // none: the first of findCores
+    std::optional<std::filesystem::path> retroArch;  // none: findRetroArch
+};
+
+// A play made ready: its private folder exists and holds both files.
+struct Prepared {
+    std::filesystem::path folder;      // private (0700), under $TMPDIR or the system's temporary folder
+    std::filesystem::path config;      // folder/retroarch.cfg
+    std::filesystem::path cheatFile;   // folder/<library name>/<ROM base name>.cht
+    std::string configText;
+    std::string cheatText;             // RetroArch format, canonical codes
+    Core core;
+    std::string library;               // "Nestopia"
+    std::vector<std::string> command;  // retroarch --config CONFIG -L CORE ROM
+};
+
+struct PrepareResult {
+    std::optional<Prepared> prepared;
+    std::string error;  // a message for the user: RetroArch or a core missing (with the package), no ROM, ...
+};
+
+// Checks the request and writes the folder; nothing of the user's is written.
+// Reads the user's configuration as it is now.
+PrepareResult prepare(const PlayRequest& request, const Environment& env);
+
+// Removes a prepared folder that will not be played (a dry run, a failed start).
+void discard(const Prepared& prepared);
+
+// The command as one line a POSIX shell would take (for a dry run), each
+// argument quoted where it needs to be.
+std::string commandLine(const std::vector<std::string>& command);
+
+// What a launch has come to.
+enum class LaunchState {
+    Starting,  // no word from the watcher yet
+    Running,   // RetroArch is still running after the watch time: all is well
+    Finished,  // RetroArch exited with status 0 within the watch time
+    Failed,    // it could not be started, or exited with an error or a signal within the watch time
+};
+
+struct LaunchStatus {
+    LaunchState state = LaunchState::Starting;
+    std::string message;  // Failed: "RetroArch exited with status 1", "cannot start /x/retroarch: No such file ..."
+    std::string output;   // Finished or Failed: what RetroArch printed (its last 16 KiB)
+};
+
+// A started play. The program never waits for RetroArch: RetroArch runs in a
+// session of its own under a watcher that outlives the starter; this handle
+// only listens for the watcher's one report. Destroying it lets go.
+class Launch {
+public:
+    ~Launch();
+    Launch(const Launch&) = delete;
+    Launch& operator=(const Launch&) = delete;
+
+    // Reads the report if it has come; never blocks.
+    LaunchStatus poll();
+    // Waits up to timeout for the report (for the command line).
+    LaunchStatus wait(std::chrono::milliseconds timeout);
+
+    struct Channel;  // the platform's end of the report
+    explicit Launch(std::unique_ptr<Channel> channel);
+
+private:
+    std::unique_ptr<Channel> channel_;
+    LaunchStatus status_;
+};
+
+struct LaunchOptions {
+    // How long RetroArch is watched for an early failure; the report comes by
+    // then (or at once when it fails sooner).
+    std::chrono::milliseconds watch{3000};
+};
+
+struct LaunchResult {
+    std::unique_ptr<Launch> launch;
+    std::string error;  // could not even start the watcher; the folder is removed
+};
+
+// Starts RetroArch with the prepared command (argv, no shell), its standard
+// output and error captured; the watcher removes the folder when it exits.
+LaunchResult launch(const Prepared& prepared, const LaunchOptions& options = {});
+
+}  // namespace quorvantis::play

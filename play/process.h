@@ -1,0 +1,59 @@
+// What a play needs of the operating system, behind one small interface:
+// process_posix.cpp implements it for POSIX systems (a Windows build would
+// replace just that file).
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "play/play.h"
+
+namespace quorvantis::play::os {
+
+// A new folder under parent that only this user can enter (mode 0700), with
+// a name no other process has; or an error.
+struct Folder {
+    std::filesystem::path path;
+    std::string error;
+};
+Folder makePrivateFolder(const std::filesystem::path& parent);
+
+// The separator of the entries of $PATH.
+char pathListSeparator();
+// Whether the file is a program this user may run.
+bool isExecutable(const std::filesystem::path& file);
+
+// Loads the core just long enough to ask retro_get_system_info for its
+// library name; an error when it cannot be loaded or reports none.
+struct CoreName {
+    std::string name;
+    std::string error;
+};
+CoreName askCoreLibraryName(const std::filesystem::path& core);
+
+// Starts argv[0] with argv (no shell) in a session of its own under a watcher
+// process that outlives this one: the program's standard output and error go
+// to logFile, its standard input is /dev/null. The watcher reports on the
+// channel once, as the first line "running", "exited N", "signal N" or
+// "cannot-start MESSAGE", followed by the log (exits and failures only; the
+// last 16 KiB), when the program has run for the watch time or ended sooner;
+// when the program ends it removes folder (logFile is inside it).
+struct Started {
+    std::unique_ptr<Launch::Channel> channel;
+    std::string error;
+};
+Started startWatched(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                     const std::filesystem::path& logFile, std::chrono::milliseconds watch);
+
+// Reads what the watcher has written so far into report, waiting up to
+// timeout for more; true once the watcher has closed the channel.
+bool readChannel(Launch::Channel& channel, std::string& report, std::chrono::milliseconds timeout);
+
+// Destroys the channel (closes this end).
+void closeChannel(std::unique_ptr<Launch::Channel>& channel);
+
+}  // namespace quorvantis::play::os
