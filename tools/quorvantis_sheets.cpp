@@ -17,6 +17,7 @@
 #include "tools/find_command.h"
 #include "tools/index_command.h"
 #include "tools/play_command.h"
+#include "tools/rom_command.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ constexpr const char* kUsage =
     "  decode, encode, export             Game Genie codes (quorvantis-sheets decode --help)\n"
     "  find WORD...                       find games and codes by title, description or code\n"
     "  play KEY ROM [--codes N,M,...]     start RetroArch on ROM with chosen codes (play --help)\n"
+    "  rom FILE [--key KEY], releases     identify a ROM, check codes against it (rom --help)\n"
     "  --help                             print this text\n"
     "Exit status: 0 done, 1 issues found or the work failed, 2 a wrong command line.\n";
 
@@ -249,6 +251,11 @@ int main(int argc, char** argv) {
     if (command == "check") return check(args);
     if (command == "check-file") return checkFile(args);
     if (command == "text") return text(args);
+    if (command == "rom" || command == "releases") {
+        cli::Output out, err(2, "standard error");
+        const auto run = command == "rom" ? quorvantis::runRomCommand : quorvantis::runReleasesCommand;
+        return out.finish(err.finish(run(args, out.stream(), err.stream())));
+    }
     if (quorvantis::isCodeCommand(command) || command == "find" || command == "play") {
         cli::Output out, err(2, "standard error");
         const int status = command == "find"   ? quorvantis::runFindCommand(args, out.stream(), err.stream())

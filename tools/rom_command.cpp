@@ -1,0 +1,198 @@
+#include "tools/rom_command.h"
+
+#include <filesystem>
+#include <ostream>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "catalogue/catalogue.h"
+#include "rom/code_check.h"
+#include "rom/releases.h"
+#include "rom/rom_image.h"
+#include "sheets/file_io.h"
+#include "sheets/sheet_model.h"
+#include "tools/cli.h"
+
+namespace quorvantis {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kRomUsage =
+    "usage: quorvantis-sheets rom FILE [--key KEY]\n"
+    "       quorvantis-sheets releases --data DIR --out FILE\n"
+    "\n"
+    "rom identifies a NES or SNES ROM file (iNES, NES 2.0 or headerless; SNES with or\n"
+    "without copier header) by the CRC-32 of its content, else by its file name or\n"
+    "internal title, and checks the codes of its sheet (or of the sheet KEY) against it.\n"
+    "First line, tab-separated: console, release name or unknown, matched by checksum,\n"
+    "name or none, codes made for this release yes or no. Then one line a code: key,\n"
+    "entry number, code, fits|does-not-fit|unchecked, detail; last the key and a summary.\n"
+    "Exit status: 0 identified, 1 not identified or not a ROM, 2 a wrong command line.\n"
+    "\n"
+    "releases writes the release table from DIR/roms.json into FILE (nothing is written\n"
+    "when the data has errors).\n";
+
+// The size of the data file is far below this.
+constexpr std::size_t kMaxDataBytes = std::size_t{16} << 20;
+
+int usageError(std::ostream& err, std::string_view command, std::string_view message) {
+    err << cli::kProgram << ": " << command << ": " << cli::printable(message) << '\n'
+        << "Try 'quorvantis-sheets " << command << " --help'.\n";
+    return cli::kUsage;
+}
+
+int failure(std::ostream& err, std::string_view command, std::string_view message, int status) {
+    err << cli::kProgram << ": " << command << ": " << cli::printable(message) << '\n';
+    return status;
+}
+
+// A field of a tab-separated line: tabs and line breaks become spaces.
+std::string field(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+}  // namespace
+
+int runRomCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    cli::Arguments a;
+    if (const auto wrong = cli::parseArguments(args, {"--key"}, {}, a)) return usageError(err, "rom", *wrong);
+    if (a.help) {
+        out << kRomUsage;
+        return cli::kOk;
+    }
+    if (a.positional.empty()) return usageError(err, "rom", "FILE is missing");
+    if (a.positional.size() > 1) return usageError(err, "rom", "one FILE at a time; unexpected argument " + a.positional[1]);
+    const std::string& file = a.positional[0];
+
+    const CatalogueEntry* chosen = nullptr;
+    if (const std::string* key = a.value("--key")) {
+        chosen = Catalogue::instance().entryByKey(*key);
+        if (!chosen) return usageError(err, "rom", "no catalogue entry has the key " + *key);
+    }
+
+    const rom::RomRead read = rom::readRom(file);
+    if (!read) return failure(err, "rom", read.error, cli::kFailed);
+    const rom::RomImage& image = *read.image;
+    if (chosen && sheets::consoleOf(chosen->platform) != image.console)
+        return usageError(err, "rom", std::string(chosen->key) + " is a " + std::string(platformName(chosen->platform)) +
+                                          " sheet, but " + file + " is a " + std::string(rom::consoleName(image.console)) +
+                                          " ROM");
+
+    const rom::Identification id = rom::identify(image, fs::path(file).filename().string());
+    out << rom::consoleName(image.console) << '\t' << field(id.releaseName()) << '\t' << rom::matchKindName(id.kind)
+        << '\t' << (id.identified() && id.matches.front().codes ? "yes" : "no") << '\n';
+
+    std::vector<std::string> keys;
+    if (chosen) {
+        keys.emplace_back(chosen->key);
+    } else {
+        std::set<std::string> seen;
+        for (const rom::ReleaseMatch& m : id.matches)
+            if (seen.insert(m.key).second) keys.push_back(m.key);
+    }
+    for (const std::string& key : keys) {
+        const sheets::Sheet* sheet = sheets::compiledSheet(key);
+        if (!sheet) continue;  // the records name only catalogue entries
+        const rom::SheetCheck check = rom::checkSheet(image, sheet->data, sheet->entry->platform);
+        for (const rom::CodeCheck& c : check.codes)
+            out << key << '\t' << c.number << '\t' << field(c.code) << '\t' << rom::fitName(c.verdict.fit) << '\t'
+                << field(c.verdict.detail) << '\n';
+        out << key << "\tsummary\t" << check.summary() << '\n';
+    }
+    out.flush();
+    if (!out) return failure(err, "rom", "cannot write the results", cli::kFailed);
+    return id.identified() ? cli::kOk : cli::kFailed;
+}
+
+namespace {
+
+// The records of roms.json, checked; throws std::runtime_error naming the
+// entry and the release.
+std::vector<rom::ReleaseRecord> loadReleaseData(std::string_view text) {
+    nlohmann::json data;
+    try {
+        data = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        throw std::runtime_error(std::string("roms.json is not valid JSON: ") + e.what());
+    }
+    if (!data.is_array()) throw std::runtime_error("roms.json: an array of entries expected");
+    const Catalogue& catalogue = Catalogue::instance();
+    std::vector<rom::ReleaseRecord> records;
+    std::set<std::string> keys;
+    for (const auto& entry : data) {
+        if (!entry.is_object() || !entry.contains("key") || !entry["key"].is_string())
+            throw std::runtime_error("roms.json: an entry without a key");
+        const std::string key = entry["key"].get<std::string>();
+        const auto fault = [&key](const std::string& what) { return std::runtime_error("roms.json: " + key + ": " + what); };
+        if (!catalogue.entryByKey(key)) throw fault("no catalogue entry has this key");
+        if (!keys.insert(key).second) throw fault("the key appears twice");
+        if (!entry.contains("releases") || !entry["releases"].is_array()) throw fault("\"releases\" is not an array");
+        std::size_t n = 0;
+        for (const auto& release : entry["releases"]) {
+            ++n;
+            const auto bad = [&](const std::string& what) { return fault("release " + std::to_string(n) + ": " + what); };
+            if (!release.is_object()) throw bad("not an object");
+            rom::ReleaseRecord r;
+            r.key = key;
+            if (!release.contains("name") || !release["name"].is_string()) throw bad("\"name\" is not a string");
+            r.name = release["name"].get<std::string>();
+            if (r.name.empty()) throw bad("the name is empty");
+            for (unsigned char c : r.name)
+                if (c < 0x20 || c == 0x7F) throw bad("the name holds a control character");
+            if (!release.contains("size") || !release["size"].is_number_unsigned()) throw bad("\"size\" is not a number");
+            const auto size = release["size"].get<std::uint64_t>();
+            if (size == 0 || size > rom::kMaxRomBytes) throw bad("the size " + std::to_string(size) + " is not a ROM's");
+            r.size = static_cast<std::uint32_t>(size);
+            if (!release.contains("crc32") || !release["crc32"].is_string()) throw bad("\"crc32\" is not a string");
+            const std::string crc = release["crc32"].get<std::string>();
+            if (crc.size() != 8 || crc.find_first_not_of("0123456789ABCDEF") != std::string::npos)
+                throw bad("the CRC-32 is not 8 upper-case hex digits");
+            r.crc32 = static_cast<std::uint32_t>(std::stoul(crc, nullptr, 16));
+            if (!release.contains("codes") || !release["codes"].is_boolean()) throw bad("\"codes\" is not true or false");
+            r.codes = release["codes"].get<bool>();
+            records.push_back(std::move(r));
+        }
+    }
+    std::stable_sort(records.begin(), records.end(),
+                     [](const rom::ReleaseRecord& x, const rom::ReleaseRecord& y) { return x.key < y.key; });
+    return records;
+}
+
+}  // namespace
+
+int runReleasesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    cli::Arguments a;
+    if (const auto wrong = cli::parseArguments(args, {"--data", "--out"}, {}, a))
+        return usageError(err, "releases", *wrong);
+    if (a.help) {
+        out << kRomUsage;
+        return cli::kOk;
+    }
+    if (!a.positional.empty()) return usageError(err, "releases", "unexpected argument " + a.positional[0]);
+    if (!a.value("--data")) return usageError(err, "releases", "--data DIR is missing");
+    if (!a.value("--out")) return usageError(err, "releases", "--out FILE is missing");
+    const fs::path data = fs::path(*a.value("--data")) / "roms.json";
+    const fs::path target = *a.value("--out");
+
+    const auto read = sheets::readFileBounded(data, kMaxDataBytes);
+    if (!read.ok()) return failure(err, "releases", "nothing written: " + read.error, cli::kFailed);
+    std::vector<rom::ReleaseRecord> records;
+    try {
+        records = loadReleaseData(read.bytes);
+    } catch (const std::exception& e) {
+        return failure(err, "releases", std::string("nothing written: ") + e.what(), cli::kFailed);
+    }
+    if (const auto failed = sheets::writeFileWhole(target, rom::writeReleaseTable(records)))
+        return failure(err, "releases", *failed, cli::kFailed);
+    out << "wrote " << records.size() << " releases to " << target.string() << '\n';
+    out.flush();
+    return out ? cli::kOk : cli::kFailed;
+}
+
+}  // namespace quorvantis
