@@ -206,7 +206,7 @@ std::map<int, std::map<std::string, std::string>> retroArchCheats(const QByteArr
     std::map<int, std::map<std::string, std::string>> cheats;
     for (const QByteArray& raw : text.split('\n')) {
         const QString line = QString::fromUtf8(raw);
-        static const QRegularExpression pattern(QStringLiteral(R"(^cheat(\d+)_(\w+) = "?([^"]*)"?$)"));
+        static const QRegularExpression pattern(QStringLiteral(R"re(^cheat(\d+)_(\w+) = "?([^"]*)"?$)re"));
         const QRegularExpressionMatch m = pattern.match(line);
         if (m.hasMatch()) cheats[m.captured(1).toInt()][m.captured(2).toStdString()] = m.captured(3).toStdString();
     }

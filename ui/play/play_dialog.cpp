@@ -95,7 +95,9 @@ QLabel* makeInfoLabel(QWidget* parent, const QString& name, const QString& descr
 
 void setInfo(QLabel* label, const QString& text, bool fault = false) {
     label->setText(text);
-    label->setAccessibleName(text);
+    // Named even when it shows nothing, so that a listener never meets a
+    // label without a name.
+    label->setAccessibleName(text.isEmpty() ? label->accessibleDescription() : text);
     QPalette palette = label->parentWidget()->palette();
     if (fault) palette.setColor(QPalette::WindowText, QColor(0xb0, 0x1c, 0x1c));
     label->setPalette(palette);
@@ -482,7 +484,10 @@ void PlayDialog::findCores() {
         core_->addItem(QStringLiteral("(none installed)"));
     }
     core_->setEnabled(!cores_->found.empty());
-    setStatus(missing_);
+    if (missing_.isEmpty())
+        setStatus(QStringLiteral("Play starts the game in RetroArch with the checked codes and your own switched on."));
+    else
+        setInfo(status_, missing_, true);
     updateCommands();
 }
 
@@ -579,6 +584,15 @@ PlayDialog::Chosen PlayDialog::chosenCheats() const {
         chosen.refusal[0] = chosen.refusal[0].toUpper();
     }
     return chosen;
+}
+
+void PlayDialog::keyPressEvent(QKeyEvent* event) {
+    // A dialog: Esc closes it, as Close does.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    toolkit::Window::keyPressEvent(event);
 }
 
 std::optional<QString> PlayDialog::failed(const QString& message) {

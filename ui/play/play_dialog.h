@@ -81,6 +81,9 @@ signals:
     // (`failure` then holds the message shown).
     void launchSettled(const QString& failure);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     struct Row;
     struct OwnCode;
