@@ -89,6 +89,7 @@ public:
 
 private:
     std::unique_ptr<Channel> channel_;
+    std::string report_;  // what the watcher has written so far
     LaunchStatus status_;
 };
 

@@ -41,12 +41,9 @@ CoreName askCoreLibraryName(const std::filesystem::path& core);
 // channel once, as the first line "running", "exited N", "signal N" or
 // "cannot-start MESSAGE", followed by the log (exits and failures only; the
 // last 16 KiB), when the program has run for the watch time or ended sooner;
-// when the program ends it removes folder (logFile is inside it).
-struct Started {
-    std::unique_ptr<Launch::Channel> channel;
-    std::string error;
-};
-Started startWatched(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+// when the program ends it removes folder (logFile is inside it). The launch
+// listens on the channel.
+LaunchResult startWatched(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                      const std::filesystem::path& logFile, std::chrono::milliseconds watch);
 
 // Reads what the watcher has written so far into report, waiting up to

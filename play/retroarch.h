@@ -21,11 +21,11 @@ struct Environment {
     std::string tmpDir;         // $TMPDIR (empty: the system's temporary folder)
     // Where the distribution keeps libretro cores and their .info files when
     // the user's configuration names no folder of its own.
-    std::filesystem::path defaultCoreFolder = "/usr/lib/x86_64-linux-gnu/libretro";
-    std::filesystem::path defaultInfoFolder = "/usr/share/libretro/info";
+    std::filesystem::path defaultCoreFolder;  // Debian: /usr/lib/<multiarch triplet>/libretro
+    std::filesystem::path defaultInfoFolder;  // Debian: /usr/share/libretro/info
 
-    // The environment of this process; the default core folder is the one
-    // of this machine's multiarch triplet.
+    // The environment of this process, with Debian's folders for the
+    // architecture the program was built for.
     static Environment current();
 };
 

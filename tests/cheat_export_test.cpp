@@ -9,7 +9,9 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -316,21 +318,189 @@ TEST(CheatExport, FormatNamesAndTheFormatsOfEachConsole) {
     EXPECT_FALSE(sheets::formatNamed("zsnes"));
 }
 
+// Ninja Gaiden's "Have A Frontal Assault" (three codes for one byte) and
+// Donkey Kong Country's bananas (two of four codes for one byte), with an
+// entry whose alternative set clashes.
+SheetData clashingNesSheet() {
+    SheetData sheet;
+    sheet.key = "nesClash";
+    sheet.items = {
+        entry({"SXIOPO"}, "Infinite lives"),
+        entry({"EOTSSI", "ESTSSI", "AOTSSI", "SXSOPO"}, "Have A Frontal Assault"),
+        entry({"SXSOPO"}, "Jump higher", {{"EOTSSI", "AOTSSI"}}),
+    };
+    for (int i = 0; i < 3; ++i) std::get<CodeEntry>(sheet.items[static_cast<std::size_t>(i)]).number = 8 + i;
+    return sheet;
+}
+
+SheetData clashingSnesSheet() {
+    SheetData sheet;
+    sheet.key = "snsClash";
+    sheet.items = {entry({"DBC1-3D6D", "DCC1-34AD", "DBC9-340D", "DCC1-3D6D"}, "10 Bananas Needed For An Extra Life"),
+                   entry({"DD32-6DAD"}, "Infinite energy")};
+    return sheet;
+}
+
+std::vector<Listed> readBack(const std::string& text, Platform platform, CheatFormat format) {
+    switch (format) {
+        case CheatFormat::RetroArch:
+            return readRetroArch(text);
+        case CheatFormat::Fceux:
+            return readFceux(text);
+        case CheatFormat::Snes9x:
+            return readSnes9x(text);
+        case CheatFormat::Mesen:
+            return readMesen(text, platform == Platform::NES ? "NesGameGenie" : "SnesGameGenie");
+    }
+    return {};
+}
+
+// FCEUX lists a patch a line: the cheats as patches, in that form.
+std::vector<Listed> asFceux(const std::vector<Listed>& cheats) {
+    std::vector<Listed> lines;
+    for (const Listed& cheat : cheats) {
+        for (std::size_t k = 0; k < cheat.codes.size(); ++k) {
+            const auto& p = genie::decode(cheat.codes[k], genie::Console::NES).code->patch;
+            char text[16];
+            std::snprintf(text, sizeof text, p.compare ? "%04X:%02X:%02X" : "%04X:%02X",
+                          static_cast<unsigned>(p.address), p.value, p.compare.value_or(0));
+            const std::string suffix = cheat.codes.size() > 1 ? " (code " + std::to_string(k + 1) + " of " +
+                                                                    std::to_string(cheat.codes.size()) + ")"
+                                                              : "";
+            lines.push_back({cheat.name + suffix, cheat.enabled, {text}});
+        }
+    }
+    return lines;
+}
+
+TEST(CheatExport, CodesForOneByteSplitIntoOneCheatPerValueInEveryFormat) {
+    const std::vector<Listed> nes = {
+        {"Infinite lives", false, {"SXIOPO"}},
+        {"Have A Frontal Assault (one of 3: EOTSSI)", false, {"EOTSSI", "SXIOPO"}},
+        {"Have A Frontal Assault (one of 3: ESTSSI)", false, {"ESTSSI", "SXIOPO"}},
+        {"Have A Frontal Assault (one of 3: AOTSSI)", false, {"AOTSSI", "SXIOPO"}},
+        {"Jump higher", false, {"SXIOPO"}},
+        {"Jump higher (alternative) (one of 2: EOTSSI)", false, {"EOTSSI"}},
+        {"Jump higher (alternative) (one of 2: AOTSSI)", false, {"AOTSSI"}},
+    };
+    const std::vector<Listed> snes = {
+        {"10 Bananas Needed For An Extra Life (one of 2: DBC1-3D6D)", false, {"DBC1-3D6D", "DCC1-34AD", "DBC9-340D"}},
+        {"10 Bananas Needed For An Extra Life (one of 2: DCC1-3D6D)", false, {"DCC1-34AD", "DBC9-340D", "DCC1-3D6D"}},
+        {"Infinite energy", false, {"DD32-6DAD"}},
+    };
+    for (const auto& [sheet, platform, expected] :
+         {std::tuple{clashingNesSheet(), Platform::NES, nes}, std::tuple{clashingSnesSheet(), Platform::SNES, snes}}) {
+        for (CheatFormat format : sheets::formatsFor(platform)) {
+            SCOPED_TRACE(std::string(sheets::formatName(format)) + " " + sheet.key);
+            const auto listed = readBack(exported(sheet, platform, format), platform, format);
+            EXPECT_EQ(listed, format == CheatFormat::Fceux ? asFceux(expected) : expected);
+        }
+    }
+    std::vector<std::string> ids;
+    for (const auto& cheat : sheets::cheatsOf(clashingNesSheet(), Platform::NES).cheats) ids.push_back(cheat.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"8", "9.1", "9.2", "9.3", "10", "10b.1", "10b.2"}));
+    const auto split = sheets::cheatsOf(clashingNesSheet(), Platform::NES).cheats[2];
+    EXPECT_EQ(split.number, 9);
+    EXPECT_EQ(split.choice, 2);
+    EXPECT_EQ(split.choices, 3);
+    EXPECT_EQ(split.description, "Have A Frontal Assault");
+}
+
+// The chosen cheats are on in every format; the ids as typed: "10a" is "10",
+// letters in any case.
+TEST(CheatExport, ChosenCheatsAreEnabledInEveryFormat) {
+    const std::vector<std::string> chosen = {"8", "9.2", "10A"};
+    for (CheatFormat format : sheets::formatsFor(Platform::NES)) {
+        SCOPED_TRACE(std::string(sheets::formatName(format)));
+        const auto result = sheets::exportCheats(clashingNesSheet(), Platform::NES, format, chosen);
+        ASSERT_EQ(result.error, "");
+        std::vector<Listed> expected = {
+            {"Infinite lives", true, {"SXIOPO"}},
+            {"Have A Frontal Assault (one of 3: EOTSSI)", false, {"EOTSSI", "SXIOPO"}},
+            {"Have A Frontal Assault (one of 3: ESTSSI)", true, {"ESTSSI", "SXIOPO"}},
+            {"Have A Frontal Assault (one of 3: AOTSSI)", false, {"AOTSSI", "SXIOPO"}},
+            {"Jump higher", true, {"SXIOPO"}},
+            {"Jump higher (alternative) (one of 2: EOTSSI)", false, {"EOTSSI"}},
+            {"Jump higher (alternative) (one of 2: AOTSSI)", false, {"AOTSSI"}},
+        };
+        const auto listed = readBack(result.text, Platform::NES, format);
+        EXPECT_EQ(listed, format == CheatFormat::Fceux ? asFceux(expected) : expected);
+    }
+    const auto snes = sheets::exportCheats(clashingSnesSheet(), Platform::SNES, CheatFormat::Snes9x,
+                                           std::vector<std::string>{"1.2", "2"});
+    ASSERT_EQ(snes.error, "");
+    const auto listed = readSnes9x(snes.text);
+    ASSERT_EQ(listed.size(), 3u);
+    EXPECT_EQ((std::vector<bool>{listed[0].enabled, listed[1].enabled, listed[2].enabled}),
+              (std::vector<bool>{false, true, true}));
+}
+
+// What cannot be chosen is refused with a message and no file.
+TEST(CheatExport, ChoicesThatCannotWorkAreRefused) {
+    const struct {
+        std::vector<std::string> ids;
+        std::string error;
+    } cases[] = {
+        {{"11"}, "nesClash: no cheat 11 on this sheet"},
+        {{"9"}, "nesClash: entry 9 has codes that exclude each other: choose one of 9.1, 9.2, 9.3"},
+        {{"10b"}, "nesClash: entry 10b has codes that exclude each other: choose one of 10b.1, 10b.2"},
+        {{"9.1", "9.3"}, "nesClash: 9.1 (EOTSSI) and 9.3 (AOTSSI) patch $DDED with different values: choose one"},
+        {{"9.2", "10b.1"},
+         "nesClash: 9.2 (ESTSSI) and 10b.1 (EOTSSI) patch $DDED with different values: choose one"},
+        {{"9.1", "10b.1"}, ""},  // the same patch twice takes effect as one
+    };
+    for (const auto& c : cases) {
+        const auto result = sheets::exportCheats(clashingNesSheet(), Platform::NES, CheatFormat::RetroArch, c.ids);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.text.empty(), !c.error.empty());
+    }
+    EXPECT_EQ(sheets::parseCheatIds("3, 9.2,10b"), (std::vector<std::string>{"3", "9.2", "10b"}));
+    EXPECT_FALSE(sheets::parseCheatIds("3,,4"));
+    EXPECT_FALSE(sheets::parseCheatIds(""));
+
+    // The user's own codes: decoded, named, and a clash with a chosen entry refused.
+    const std::vector<std::string> own = {"sxiopo", "ESTSSI"};
+    auto cheats = sheets::cheatsOf(clashingNesSheet(), Platform::NES).cheats;
+    const auto mine = sheets::ownCheats(own, Platform::NES);
+    ASSERT_EQ(mine.error, "");
+    ASSERT_EQ(mine.cheats.size(), 2u);
+    EXPECT_EQ(mine.cheats[0].id, "own1");
+    EXPECT_EQ(mine.cheats[0].name, "Own code: SXIOPO");
+    cheats.insert(cheats.end(), mine.cheats.begin(), mine.cheats.end());
+    const std::vector<std::string> clash = {"9.1", "own2"};
+    EXPECT_EQ(sheets::enableCheats(cheats, clash),
+              "9.1 (EOTSSI) and own2 (ESTSSI) patch $DDED with different values: choose one");
+    EXPECT_TRUE(std::none_of(cheats.begin(), cheats.end(), [](const auto& c) { return c.enabled; }));
+    const std::vector<std::string> bad = {"SXIOP", "DD32-6DAD", "AEAEAE"};
+    EXPECT_EQ(sheets::ownCheats(bad, Platform::NES).error,
+              "SXIOP: 6 or 8 letters expected, got 5; DD32-6DAD: 'D' at position 1 is not a NES Game Genie letter");
+}
+
 }  // namespace
 
 namespace {
 
 // Every sheet of the catalogue in every format that fits its console: the
 // emulator's reader lists one disabled cheat for each code set, holding the
-// set's codes in canonical form (FCEUX: one patch for each code).
+// set's codes in canonical form (FCEUX: one patch for each code); a set whose
+// codes patch one byte with different values (the sheets have one such byte
+// a set at most) is listed once for each of those codes, with the set's
+// other codes.
 TEST(CheatExport, EveryCompiledSheetReadsBackInEveryFittingFormat) {
-    std::size_t sheetsSeen = 0, alternativesSeen = 0;
+    std::size_t sheetsSeen = 0, alternativesSeen = 0, splitSets = 0;
     for (const sheets::Sheet& sheet : sheets::compiledSheets()) {
         SCOPED_TRACE(std::string(sheet.entry->key));
         const Platform platform = sheet.entry->platform;
         const auto console = platform == Platform::NES ? genie::Console::NES : genie::Console::SNES;
-        std::vector<std::vector<std::string>> sets;  // canonical codes
+        std::vector<std::vector<std::string>> sets;  // canonical codes, a clashing set split
         std::vector<std::string> patches;  // FCEUX's view: one patch a code
+        const auto patchOf = [&](const std::string& code) {
+            const auto& p = genie::decode(code, console).code->patch;
+            char text[16];
+            std::snprintf(text, sizeof text, p.compare ? "%04X:%02X:%02X" : "%04X:%02X",
+                          static_cast<unsigned>(p.address), p.value, p.compare.value_or(0));
+            return std::string(text);
+        };
         for (const auto& item : sheet.data.items) {
             const auto* e = std::get_if<CodeEntry>(&item);
             if (!e) continue;
@@ -343,15 +513,33 @@ TEST(CheatExport, EveryCompiledSheetReadsBackInEveryFittingFormat) {
                     const auto decoded = genie::decode(code, console);
                     ASSERT_TRUE(decoded) << code;
                     canonical.push_back(decoded.code->canonical);
-                    const auto& p = decoded.code->patch;
-                    char text[16];
-                    std::snprintf(text, sizeof text, p.compare ? "%04X:%02X:%02X" : "%04X:%02X",
-                                  static_cast<unsigned>(p.address), p.value, p.compare.value_or(0));
-                    patches.push_back(text);
                 }
-                sets.push_back(canonical);
+                std::vector<bool> clashing(set->size(), false);
+                std::set<std::uint32_t> addresses;
+                for (const auto& [i, j] : genie::clashes(*set, console)) {
+                    clashing[i] = clashing[j] = true;
+                    addresses.insert(genie::decode((*set)[i], console).code->patch.address);
+                }
+                ASSERT_LE(addresses.size(), 1u) << "a set with two clashing bytes";
+                if (addresses.empty()) {
+                    for (const auto& code : canonical) patches.push_back(patchOf(code));
+                    sets.push_back(canonical);
+                    continue;
+                }
+                ++splitSets;
+                for (std::size_t choice = 0; choice < set->size(); ++choice) {
+                    if (!clashing[choice]) continue;
+                    std::vector<std::string> cheat;
+                    for (std::size_t k = 0; k < set->size(); ++k)
+                        if (!clashing[k] || k == choice) cheat.push_back(canonical[k]);
+                    for (const auto& code : cheat) patches.push_back(patchOf(code));
+                    sets.push_back(cheat);
+                }
             }
         }
+        const auto list = sheets::cheatsOf(sheet.data, platform);
+        std::set<std::string> ids;
+        for (const auto& cheat : list.cheats) EXPECT_TRUE(ids.insert(cheat.id).second) << "id twice: " << cheat.id;
         for (CheatFormat format : sheets::formatsFor(platform)) {
             SCOPED_TRACE(std::string(sheets::formatName(format)));
             if (sets.empty()) {  // a sheet whose list holds only a note
@@ -393,6 +581,7 @@ TEST(CheatExport, EveryCompiledSheetReadsBackInEveryFittingFormat) {
     }
     EXPECT_EQ(sheetsSeen, 780u);
     EXPECT_GT(alternativesSeen, 30u);
+    EXPECT_EQ(splitSets, 9u);  // as decode --all counts the entries with clashing codes
 }
 
 }  // namespace

@@ -23,14 +23,18 @@ constexpr const char* kCodeUsage =
     "       quorvantis-sheets decode --all\n"
     "       quorvantis-sheets encode --nes ADDRESS VALUE [COMPARE]\n"
     "       quorvantis-sheets encode --snes ADDRESS VALUE\n"
-    "       quorvantis-sheets export --format retroarch|fceux|snes9x|mesen KEY [--out FILE]\n"
+    "       quorvantis-sheets export --format retroarch|fceux|snes9x|mesen KEY [--enable N,M,...] [--out FILE]\n"
     "\n"
     "decode prints one line a code, tab-separated: the code, NES or SNES, the address, the\n"
     "value, the compare byte or -, and the canonical code (the form a real Game Genie takes).\n"
     "decode --all does so for every code of every sheet, after the sheet's key and the entry's\n"
     "number, and sums up on stderr; it fails when a code is invalid or not canonical.\n"
     "encode prints the canonical code of a patch; numbers are hexadecimal ($ or 0x optional).\n"
-    "export prints a sheet's codes as an emulator's cheat file, or writes it to FILE.\n";
+    "export prints a sheet's codes as an emulator's cheat file, or writes it to FILE; every\n"
+    "cheat is off but those --enable names: entry numbers as the sheet shows them, 12b for\n"
+    "entry 12's first alternative codes (12c the second, ...), and 12.1, 12.2, ... for the\n"
+    "choices of an entry whose codes patch one byte with different values (such an entry is\n"
+    "written as one cheat per value).\n";
 
 int usageError(std::ostream& err, std::string_view command, std::string_view message) {
     err << "quorvantis-sheets " << command << ": " << message << '\n' << kCodeUsage;
@@ -163,13 +167,19 @@ int decodeAll(std::ostream& out, std::ostream& err) {
 int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string formatName, key;
     std::optional<std::string> outFile;  // --out given, with this value
+    std::vector<std::string> enabled;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--format" || args[i] == "--out") {
+        if (args[i] == "--format" || args[i] == "--out" || args[i] == "--enable") {
             if (i + 1 == args.size()) return usageError(err, "export", args[i] + " needs a value");
-            if (args[i] == "--format")
+            if (args[i] == "--format") {
                 formatName = args[i + 1];
-            else
+            } else if (args[i] == "--enable") {
+                const auto ids = sheets::parseCheatIds(args[i + 1]);
+                if (!ids) return usageError(err, "export", "--enable takes entries separated by commas, like 3,12b,10.2");
+                enabled.insert(enabled.end(), ids->begin(), ids->end());
+            } else {
                 outFile = args[i + 1];
+            }
             ++i;
         } else if (args[i].starts_with("-")) {
             return usageError(err, "export", "unknown option " + args[i]);
@@ -191,7 +201,7 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         err << "quorvantis-sheets export: no catalogue entry has the key " << key << '\n';
         return 1;
     }
-    const sheets::CheatExport cheats = sheets::exportCheats(sheet->data, sheet->entry->platform, *format);
+    const sheets::CheatExport cheats = sheets::exportCheats(sheet->data, sheet->entry->platform, *format, enabled);
     if (!cheats.error.empty()) {
         err << "quorvantis-sheets export: " << cheats.error << '\n';
         return 1;

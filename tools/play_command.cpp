@@ -1,12 +1,188 @@
 #include "tools/play_command.h"
 
+#include <chrono>
+#include <optional>
 #include <ostream>
+
+#include "catalogue/catalogue.h"
+#include "play/play.h"
+#include "sheets/cheat_export.h"
+#include "sheets/sheet_model.h"
 
 namespace quorvantis {
 
-int runPlayCommand(const std::vector<std::string>&, std::ostream&, std::ostream& err) {
-    err << "quorvantis-sheets: play: not yet\n";
+namespace {
+
+constexpr const char* kPlayUsage =
+    "usage: quorvantis-sheets play KEY ROM [--codes N,M,...] [--code CODE]... [--core PATH] [--dry-run]\n"
+    "\n"
+    "Starts RetroArch on ROM with the chosen codes of the sheet KEY switched on, and returns\n"
+    "once RetroArch runs (it watches the first seconds and reports an early failure with what\n"
+    "RetroArch printed).\n"
+    "  --codes N,M,...  the sheet's entries to switch on, numbered as the sheet shows them:\n"
+    "                   12b is entry 12's first alternative codes (12c the second, ...), and\n"
+    "                   12.1, 12.2, ... the choices of an entry whose codes patch one byte\n"
+    "                   with different values\n"
+    "  --code CODE      a Game Genie code of your own, switched on (any number of times)\n"
+    "  --core PATH      the libretro core to run (default: the best one installed for the\n"
+    "                   console, from RetroArch's core folder)\n"
+    "  --dry-run        print the command line and the cheat file instead of starting RetroArch\n"
+    "RetroArch runs with a private copy of your retroarch.cfg that points its cheat folder at a\n"
+    "temporary folder holding the cheat file and applies the cheats at load; your own\n"
+    "retroarch.cfg and cheat folder are not touched, and the temporary folder is removed when\n"
+    "RetroArch exits.\n"
+    "Exit status: 0 started (or printed), 1 it failed (RetroArch or a core missing, RetroArch\n"
+    "failed at start, ...), 2 a wrong command line (an entry the sheet does not have, a code\n"
+    "that does not decode, chosen codes that patch one byte with different values).\n";
+
+// How long the command waits for the watcher's word beyond the watch time.
+constexpr std::chrono::milliseconds kReportGrace{5000};
+
+int usageError(std::ostream& err, std::string_view message) {
+    err << "quorvantis-sheets: play: " << message << "\nTry 'quorvantis-sheets play --help'.\n";
+    return 2;
+}
+
+int failure(std::ostream& err, std::string_view message) {
+    err << "quorvantis-sheets: play: " << message << '\n';
     return 1;
+}
+
+struct PlayArguments {
+    std::vector<std::string> positional;
+    std::vector<std::string> ids;
+    std::vector<std::string> codes;
+    std::optional<std::string> core;
+    bool dryRun = false;
+    bool help = false;
+};
+
+// The arguments, or a message naming the wrong one.
+std::string parse(const std::vector<std::string>& args, PlayArguments& parsed) {
+    bool options = true;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        if (!options || !arg.starts_with("--")) {
+            parsed.positional.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options = false;
+            continue;
+        }
+        if (arg == "--help") {
+            parsed.help = true;
+            continue;
+        }
+        if (arg == "--dry-run") {
+            parsed.dryRun = true;
+            continue;
+        }
+        std::optional<std::string> value;
+        if (const std::size_t equals = arg.find('='); equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+            arg.resize(equals);
+        }
+        if (arg != "--codes" && arg != "--code" && arg != "--core") return "unknown option " + args[i];
+        if (!value) {
+            if (i + 1 == args.size()) return arg + " needs a value";
+            value = args[++i];
+        }
+        if (arg == "--codes") {
+            const auto ids = sheets::parseCheatIds(*value);
+            if (!ids) return "--codes takes entries separated by commas, like 3,12b,10.2; got '" + *value + "'";
+            parsed.ids.insert(parsed.ids.end(), ids->begin(), ids->end());
+        } else if (arg == "--code") {
+            parsed.codes.push_back(*value);
+        } else {
+            if (parsed.core) return "--core given twice";
+            if (value->empty()) return "--core needs a path";
+            parsed.core = *value;
+        }
+    }
+    if (parsed.help) return {};
+    if (parsed.positional.size() < 2)
+        return parsed.positional.empty() ? "a sheet KEY and a ROM expected" : "a ROM expected after the KEY";
+    if (parsed.positional.size() > 2) return "unexpected argument " + parsed.positional[2];
+    return {};
+}
+
+}  // namespace
+
+int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    PlayArguments a;
+    if (const std::string wrong = parse(args, a); !wrong.empty()) return usageError(err, wrong);
+    if (a.help) {
+        out << kPlayUsage;
+        return 0;
+    }
+    const std::string& key = a.positional[0];
+    const sheets::Sheet* sheet = sheets::compiledSheet(key);
+    if (!sheet) return usageError(err, "no catalogue entry has the key " + key);
+    const Platform platform = sheet->entry->platform;
+
+    sheets::CheatList list = sheets::cheatsOf(sheet->data, platform);
+    if (!list.error.empty()) return failure(err, key + ": " + list.error);
+    if (const std::string error = sheets::enableCheats(list.cheats, a.ids); !error.empty())
+        return usageError(err, key + ": " + error);
+    sheets::CheatList own = sheets::ownCheats(a.codes, platform);
+    if (!own.error.empty())
+        return usageError(err, "not a " + std::string(platformName(platform)) + " Game Genie code: " + own.error);
+    for (sheets::Cheat& cheat : own.cheats) {
+        cheat.enabled = true;
+        list.cheats.push_back(std::move(cheat));
+    }
+    if (const std::string clash = sheets::enabledClash(list.cheats); !clash.empty()) return usageError(err, clash);
+
+    const play::Environment env = play::Environment::current();
+    play::PlayRequest request;
+    request.platform = platform;
+    request.rom = a.positional[1];
+    request.cheats = std::move(list.cheats);
+    if (a.core) {
+        const play::CoreResult core = play::coreAt(*a.core, env);
+        if (!core.core) return failure(err, core.error);
+        request.core = core.core;
+    }
+    play::PrepareResult prepared = play::prepare(request, env);
+    if (!prepared.prepared) return failure(err, prepared.error);
+    const play::Prepared& ready = *prepared.prepared;
+
+    std::size_t on = 0;
+    for (const sheets::Cheat& cheat : request.cheats) on += cheat.enabled;
+    if (a.dryRun) {
+        out << "command: " << play::commandLine(ready.command) << '\n';
+        out << "cheat file: " << ready.cheatFile.string() << '\n';
+        out << ready.cheatText;
+        out.flush();
+        play::discard(ready);
+        if (!out) return failure(err, "cannot write to standard output");
+        return 0;
+    }
+
+    const play::LaunchOptions options;
+    play::LaunchResult started = play::launch(ready, options);
+    if (!started.launch) return failure(err, started.error);
+    const play::LaunchStatus status = started.launch->wait(options.watch + kReportGrace);
+    switch (status.state) {
+        case play::LaunchState::Running:
+        case play::LaunchState::Finished:
+            out << (status.state == play::LaunchState::Running ? "RetroArch is running " : "RetroArch ran ")
+                << request.rom.filename().string() << " with " << ready.core.displayName << ", " << on << " of "
+                << request.cheats.size() << " cheats on\n";
+            return 0;
+        case play::LaunchState::Failed: {
+            err << "quorvantis-sheets: play: " << status.message << '\n';
+            if (!status.output.empty()) {
+                err << "RetroArch printed:\n" << status.output;
+                if (status.output.back() != '\n') err << '\n';
+            }
+            return 1;
+        }
+        case play::LaunchState::Starting:
+            break;
+    }
+    return failure(err, "RetroArch was started but its watcher has not reported back");
 }
 
 }  // namespace quorvantis
