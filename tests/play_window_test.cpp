@@ -269,6 +269,16 @@ QString takeMessage(PlayDialog* dialog) {
     return text;
 }
 
+// Chooses a menu's item as the keyboard does: made active, then Enter, once
+// the menu is back in its own event loop.
+void choose(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+        if (action->text() == text) menu->setActiveAction(action);
+    ASSERT_NE(menu->activeAction(), nullptr) << text.toStdString();
+    ASSERT_EQ(menu->activeAction()->text(), text);
+    QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
+}
+
 // The ROM column's mark of a row.
 QString markOf(QTreeWidgetItem* item) { return item ? item->text(3) : QString(); }
 
@@ -312,8 +322,7 @@ TEST(PlayDialog, ChecksCodesAddsAnOwnCodeAndPlaysThemInTheStandIn) {
     QSignalSpy settled(dialog.get(), &PlayDialog::launchSettled);
     QTest::mouseClick(dialog->playButton(), Qt::LeftButton);
     EXPECT_FALSE(dialog->playButton()->isEnabled()) << "one start at a time";
-    EXPECT_TRUE(dialog->statusLabel()->text().startsWith("Starting 1942 in RetroArch"))
-        << dialog->statusLabel()->text().toStdString();
+    EXPECT_EQ(dialog->statusLabel()->text(), "Starting 1942 with 3 codes in RetroArch...");
     ASSERT_TRUE(settled.wait(15000));
     EXPECT_EQ(settled.front().front().toString(), QString()) << "no failure";
     EXPECT_EQ(takeMessage(dialog.get()), QString());
@@ -544,13 +553,13 @@ TEST_F(OpenPlayTest, F5AndTheContextMenuOfASheetOpenItWithTheEntryChosen) {
     // The view's context menu over entry 1's code: Play... chooses entry 1.
     sheet->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    // The text cursor on the title, off the entries: the pointer decides.
+    sheet->view()->setTextCursor(QTextCursor(sheet->view()->document()));
     const QTextCursor code = sheet->view()->document()->find(QStringLiteral("PASIOALE"));
     QTextCursor at(sheet->view()->document());
     at.setPosition(code.selectionStart() + 2);
-    sheet->view()->setTextCursor(at);
-    sheet->view()->ensureCursorVisible();
     const QPoint point = sheet->view()->cursorRect(at).center();
-    sheet->view()->moveCursor(QTextCursor::End);  // the pointer decides, not the text cursor
+    ASSERT_TRUE(sheet->view()->viewport()->rect().contains(point));
     QStringList items;
     const int windows = handleWindows(
         [&] {
@@ -561,9 +570,7 @@ TEST_F(OpenPlayTest, F5AndTheContextMenuOfASheetOpenItWithTheEntryChosen) {
             if (auto* menu = qobject_cast<QMenu*>(up)) {
                 for (QAction* action : menu->actions())
                     if (!action->isSeparator()) items << action->text() + '\t' + action->shortcut().toString();
-                for (QAction* action : menu->actions())
-                    if (action->text() == "Play...") QMetaObject::invokeMethod(action, "trigger", Qt::QueuedConnection);
-                menu->close();
+                choose(menu, "Play...");
                 return;
             }
             shown = inspect(up);
@@ -607,10 +614,7 @@ TEST_F(OpenPlayTest, F5AndTheContextMenuOfAFindResultOpenItWithThatEntryChosen) 
                       if (auto* menu = qobject_cast<QMenu*>(up)) {
                           for (QAction* action : menu->actions())
                               items << action->text() + '\t' + action->shortcut().toString();
-                          for (QAction* action : menu->actions())
-                              if (action->text() == "Play...")
-                                  QMetaObject::invokeMethod(action, "trigger", Qt::QueuedConnection);
-                          menu->close();
+                          choose(menu, "Play...");
                           return;
                       }
                       shown = inspect(up);

@@ -359,7 +359,13 @@ void FindWindow::playResult(int row) {
     PlayDialogRequest request;
     request.key = result.sheet->entry->key;
     if (result.kind == sheets::ResultKind::Code) request.paragraph = result.entry->paragraph;
+    QPointer<FindWindow> self(this);
     openPlayDialog(this, request);
+    // Back to the results.
+    if (self && isVisible()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void FindWindow::showResultMenu(const QPoint& at, int row) {
