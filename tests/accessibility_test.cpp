@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -281,7 +282,6 @@ TEST(PlayDialogAccessibility, EveryControlSaysWhatItIsForAndARowReadsWhole) {
                                 {"txtRom", "ROM file", nullptr, QAccessible::EditableText},
                                 {"cmdBrowse", "Browse for the ROM file", "Choose the game's ROM file in a file dialog",
                                  QAccessible::Button},
-                                {"cboCore", "Emulator core", nullptr, QAccessible::ComboBox},
                                 {"cmdPlay", "Play",
                                  "Start the game in RetroArch with the chosen codes switched on", QAccessible::Button},
                                 {"cmdExport", "Export...",
@@ -289,6 +289,9 @@ TEST(PlayDialogAccessibility, EveryControlSaysWhatItIsForAndARowReadsWhole) {
                                 {"cmdClose", "Close", "Close the Play dialog", QAccessible::Button},
                                 {"lblCodes", "Codes to switch on:", nullptr, QAccessible::StaticText},
                             });
+    // A combo box reads its current value; its name is for the label relation.
+    EXPECT_EQ(dialog.coreChoice()->accessibleName(), "Emulator core");
+    EXPECT_EQ(role(dialog.coreChoice()), QAccessible::ComboBox);
     // A row is read with its number, description and codes, and says whether
     // it is checked.
     QTreeWidgetItem* first = dialog.codesList()->topLevelItem(0);
