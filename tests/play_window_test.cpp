@@ -289,7 +289,7 @@ TEST(PlayDialog, ChecksCodesAddsAnOwnCodeAndPlaysThemInTheStandIn) {
     Dialog dialog({"nes1942", -1, {}});
     EXPECT_EQ(dialog->windowTitle(), "Play - 1942 [NES] - Quorvantis");
     EXPECT_EQ(QApplication::focusWidget(), dialog->codesList()) << "the list has the focus first";
-    EXPECT_TRUE(dialog->codesList()->isColumnHidden(3)) << "no ROM, no marks";
+    EXPECT_EQ(dialog->codesList()->columnCount(), 3) << "no ROM, no marks";
     EXPECT_FALSE(dialog->playButton()->isEnabled()) << "nothing to play without a ROM";
     EXPECT_TRUE(dialog->romInfo()->text().startsWith("Choose the game's ROM file")) << dialog->romInfo()->text().toStdString();
     ASSERT_GE(dialog->coreChoice()->count(), 1);
@@ -310,7 +310,8 @@ TEST(PlayDialog, ChecksCodesAddsAnOwnCodeAndPlaysThemInTheStandIn) {
     dialog.typeInto(dialog->ownCodesField(), "sxiopo");
     EXPECT_TRUE(dialog->ownCodesInfo()->text().startsWith("SXIOPO: $")) << dialog->ownCodesInfo()->text().toStdString();
     dialog.typeInto(dialog->romField(), romPath);
-    EXPECT_FALSE(dialog->codesList()->isColumnHidden(3));
+    ASSERT_EQ(dialog->codesList()->columnCount(), 4);
+    EXPECT_EQ(dialog->codesList()->headerItem()->text(3), "Your ROM");
     EXPECT_TRUE(markOf(dialog.row("1")).startsWith(QStringLiteral("\u2713"))) << markOf(dialog.row("1")).toStdString();
     EXPECT_TRUE(markOf(dialog.row("11")).startsWith(QStringLiteral("\u2717"))) << markOf(dialog.row("11")).toStdString();
     EXPECT_TRUE(dialog.row("1")->toolTip(1).contains("fits")) << dialog.row("1")->toolTip(1).toStdString();

@@ -421,6 +421,7 @@ def check_play_dialog():
     focus_is("Close", "push button")
     keys("Escape")
     window_gone(caption)
+    focus_x_window("1942 [NES] - Quorvantis")
 
 
 def menu_open(title):

@@ -192,9 +192,8 @@ PlayDialog::PlayDialog(const PlayDialogRequest& request, QWidget* parent)
 
     codes_ = new QTreeWidget(this);
     codes_->setObjectName(QStringLiteral("lstCodes"));
-    codes_->setColumnCount(kColumns);
-    codes_->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Codes"), QStringLiteral("Description"),
-                             QStringLiteral("Your ROM")});
+    codes_->setColumnCount(kRom);  // the ROM's column comes with a ROM
+    codes_->setHeaderLabels({QStringLiteral("No."), QStringLiteral("Codes"), QStringLiteral("Description")});
     codes_->setRootIsDecorated(false);
     codes_->setUniformRowHeights(true);
     codes_->setAlternatingRowColors(true);
@@ -205,8 +204,6 @@ PlayDialog::PlayDialog(const PlayDialogRequest& request, QWidget* parent)
     codes_->header()->setSectionResizeMode(kNumber, QHeaderView::ResizeToContents);
     codes_->header()->setSectionResizeMode(kCodes, QHeaderView::ResizeToContents);
     codes_->header()->setSectionResizeMode(kDescription, QHeaderView::Stretch);
-    codes_->header()->setSectionResizeMode(kRom, QHeaderView::ResizeToContents);
-    codes_->setColumnHidden(kRom, true);
     toolkit::describeControl(
         codes_, QStringLiteral("Codes of %1").arg(title_),
         QStringLiteral("The sheet's codes, one a row with a check box; Space or Enter switches the current row on or "
@@ -493,7 +490,13 @@ void PlayDialog::findCores() {
 
 void PlayDialog::showFits() {
     const bool checked = romState_ && romState_->image.has_value();
-    codes_->setColumnHidden(kRom, !checked);
+    // No empty column without a ROM, for the eye nor for a screen reader.
+    codes_->setColumnCount(checked ? kColumns : kRom);
+    codes_->header()->setSectionResizeMode(kDescription, QHeaderView::Stretch);
+    if (checked) {
+        codes_->headerItem()->setText(kRom, QStringLiteral("Your ROM"));
+        codes_->header()->setSectionResizeMode(kRom, QHeaderView::ResizeToContents);
+    }
     const QSignalBlocker quiet(codes_);
     for (Row& row : rows_) {
         row.fits.clear();
@@ -536,7 +539,8 @@ void PlayDialog::showFits() {
         QString spoken = QStringLiteral("%1, %2, %3").arg(row.item->text(kNumber), row.item->text(kDescription),
                                                             row.item->text(kCodes));
         if (checked) spoken += QStringLiteral(", ") + mark;
-        for (int c = 0; c < kColumns; ++c) row.item->setData(c, Qt::AccessibleTextRole, spoken);
+        // The first cell, where the focus stays, reads the whole row.
+        row.item->setData(kNumber, Qt::AccessibleTextRole, spoken);
     }
 }
 
