@@ -14,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTimer>
 #include <QTreeWidget>
 #include <algorithm>
@@ -168,8 +169,8 @@ PlayDialog::PlayDialog(const PlayDialogRequest& request, QWidget* parent)
                           layout.caption = QStringLiteral("Play - %1")
                                                .arg(entry ? QString::fromStdString(entry->caption())
                                                           : QStringLiteral("Quorvantis"));
-                          layout.clientWidth = 11400;  // 760 pixels
-                          layout.clientHeight = 8400;  // 560 pixels
+                          layout.clientWidth = 10200;  // 680 pixels
+                          layout.clientHeight = 7500;  // 500 pixels
                           layout.frame = toolkit::Frame::Sizable;
                           return layout;
                       }(),
@@ -493,10 +494,7 @@ void PlayDialog::showFits() {
     // No empty column without a ROM, for the eye nor for a screen reader.
     codes_->setColumnCount(checked ? kColumns : kRom);
     codes_->header()->setSectionResizeMode(kDescription, QHeaderView::Stretch);
-    if (checked) {
-        codes_->headerItem()->setText(kRom, QStringLiteral("Your ROM"));
-        codes_->header()->setSectionResizeMode(kRom, QHeaderView::ResizeToContents);
-    }
+    if (checked) codes_->headerItem()->setText(kRom, QStringLiteral("Your ROM"));
     const QSignalBlocker quiet(codes_);
     for (Row& row : rows_) {
         row.fits.clear();
@@ -541,6 +539,17 @@ void PlayDialog::showFits() {
         if (checked) spoken += QStringLiteral(", ") + mark;
         // The first cell, where the focus stays, reads the whole row.
         row.item->setData(kNumber, Qt::AccessibleTextRole, spoken);
+    }
+    if (checked) {
+        // Room for the widest mark, whose signs may come from another font.
+        codes_->header()->setSectionResizeMode(kRom, QHeaderView::Interactive);
+        codes_->resizeColumnToContents(kRom);
+        codes_->setColumnWidth(kRom, codes_->columnWidth(kRom) + codes_->fontMetrics().averageCharWidth() * 2);
+    }
+    // The current row selected across the columns it has now.
+    if (QTreeWidgetItem* current = codes_->currentItem()) {
+        codes_->clearSelection();
+        current->setSelected(true);
     }
 }
 
@@ -715,7 +724,19 @@ std::optional<QString> PlayDialog::exportChosen() {
 
 void openPlayDialog(QWidget* from, const PlayDialogRequest& request) {
     if (!Catalogue::instance().entryByKey(request.key)) return;
-    auto* dialog = new PlayDialog(request, from ? from->window() : nullptr);
+    QWidget* over = from ? from->window() : nullptr;
+    auto* dialog = new PlayDialog(request, over);
+    if (over && over->isVisible()) {
+        // Centred over the window it was asked for from, within the screen.
+        QRect frame(QPoint(), dialog->size());
+        frame.moveCenter(over->frameGeometry().center());
+        if (const QScreen* screen = over->screen()) {
+            const QRect room = screen->availableGeometry();
+            frame.moveLeft(qBound(room.left(), frame.left(), qMax(room.left(), room.right() - frame.width())));
+            frame.moveTop(qBound(room.top(), frame.top(), qMax(room.top(), room.bottom() - frame.height())));
+        }
+        dialog->move(frame.topLeft());
+    }
     toolkit::showModal(dialog);
 }
 
