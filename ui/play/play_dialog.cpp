@@ -371,6 +371,7 @@ void PlayDialog::itemChanged(QTreeWidgetItem* item, int column) {
                 row.item->setCheckState(kNumber, Qt::Unchecked);
         updatingChecks_ = false;
     }
+    showWhatPlayDoes();
     updateCommands();
 }
 
@@ -406,6 +407,7 @@ void PlayDialog::ownCodesChanged() {
     }
     setInfo(ownCodesInfo_, lines.join(QLatin1Char('\n')), fault);
     ownCodesInfo_->setVisible(!lines.isEmpty());
+    showWhatPlayDoes();
     updateCommands();
 }
 
@@ -482,10 +484,7 @@ void PlayDialog::findCores() {
         core_->addItem(QStringLiteral("(none installed)"));
     }
     core_->setEnabled(!cores_->found.empty());
-    if (missing_.isEmpty())
-        setStatus(QStringLiteral("Play starts the game in RetroArch with the checked codes and your own switched on."));
-    else
-        setInfo(status_, missing_, true);
+    if (!missing_.isEmpty()) setInfo(status_, missing_, true);
     updateCommands();
 }
 
@@ -551,6 +550,18 @@ void PlayDialog::showFits() {
         codes_->clearSelection();
         current->setSelected(true);
     }
+}
+
+void PlayDialog::showWhatPlayDoes() {
+    if (!missing_.isEmpty() || launch_) return;  // that is what the status says then
+    if (!romState_->image) {
+        setStatus(QStringLiteral("Play needs the game's ROM file; Export... needs none."));
+        return;
+    }
+    std::size_t chosen = std::count_if(own_.begin(), own_.end(), [](const OwnCode& code) { return bool(code.decoded); });
+    for (const Row& row : rows_) chosen += row.item->checkState(kNumber) == Qt::Checked;
+    setStatus(QStringLiteral("Play starts %1 in RetroArch with %2 switched on.")
+                  .arg(title_, chosen == 0 ? QStringLiteral("no code") : plural(chosen, "code", "codes")));
 }
 
 void PlayDialog::updateCommands() {

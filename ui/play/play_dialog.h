@@ -95,6 +95,8 @@ private:
     void findCores();
     void showFits();
     void updateCommands();
+    // The status line when nothing else is to be said: what Play would start.
+    void showWhatPlayDoes();
     void pollLaunch();
     void setStatus(const QString& text);
     std::optional<QString> failed(const QString& message);
