@@ -100,7 +100,8 @@ PrepareResult prepare(const PlayRequest& request, const Environment& env) {
     if (!cheats.error.empty()) return fail(cheats.error);
 
     std::string userConfig;
-    if (const fs::path user = userConfigPath(env); !user.empty() && fs::exists(fs::symlink_status(user, ec))) {
+    const fs::path user = userConfigPath(env);
+    if (!user.empty() && fs::exists(fs::symlink_status(user, ec))) {
         sheets::FileRead read = sheets::readFileBounded(user, kMaxUserConfigBytes);
         if (!read.ok()) return fail("cannot read your RetroArch configuration: " + read.error);
         userConfig = std::move(read.bytes);
@@ -120,7 +121,7 @@ PrepareResult prepare(const PlayRequest& request, const Environment& env) {
     prepared.folder = folder.path;
     prepared.config = folder.path / "retroarch.cfg";
     prepared.cheatFile = folder.path / library.name / (rom.stem().string() + ".cht");
-    prepared.configText = privateConfig(userConfig, folder.path);
+    prepared.configText = privateConfig(userConfig, folder.path, user.parent_path());
     prepared.cheatText = cheats.text;
     prepared.core = core;
     prepared.library = library.name;

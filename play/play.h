@@ -22,7 +22,8 @@ struct PlayRequest {
     Platform platform = Platform::NES;
     std::filesystem::path rom;
     // The cheats of the file, the chosen ones enabled (sheets::cheatsOf and
-    // sheets::ownCheats, with sheets::enableCheats or set by hand).
+    // sheets::ownCheats, with sheets::enableCheats or set by hand). Not empty;
+    // enabled cheats that clash are refused.
     std::vector<sheets::Cheat> cheats;
     std::optional<Core> core;  // none: the first of findCores
     std::optional<std::filesystem::path> retroArch;  // none: findRetroArch

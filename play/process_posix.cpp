@@ -208,7 +208,7 @@ CoreName askCoreLibraryName(const fs::path& core) {
         bool needFullpath;
         bool blockExtract;
     };
-    void* library = ::dlopen(core.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    void* library = ::dlopen(core.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
     if (!library) {
         const char* why = ::dlerror();
         return {{}, why ? why : "it cannot be loaded"};

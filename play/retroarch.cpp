@@ -74,6 +74,22 @@ void forEachLine(std::string_view text, F&& f) {
     }
 }
 
+// The file of an `#include "FILE"` line, or none.
+std::optional<std::string> includedFile(std::string_view line) {
+    std::size_t at = 0;
+    while (at < line.size() && isBlank(line[at])) ++at;
+    line.remove_prefix(at);
+    constexpr std::string_view directive = "#include";
+    if (!line.starts_with(directive)) return std::nullopt;
+    line.remove_prefix(directive.size());
+    if (line.empty() || !isBlank(line.front())) return std::nullopt;
+    const std::size_t open = line.find('"');
+    if (open == std::string_view::npos || line.find_first_not_of(" \t") != open) return std::nullopt;
+    const std::size_t close = line.find('"', open + 1);
+    if (close == std::string_view::npos) return std::nullopt;
+    return std::string(line.substr(open + 1, close - open - 1));
+}
+
 // A folder the configuration names: "~/" is the home folder; empty: none.
 fs::path configuredFolder(const Environment& env, std::string_view key) {
     const auto value = configValue(readSmallFile(userConfigPath(env)), key);
@@ -286,14 +302,20 @@ LibraryName libraryName(const Core& core) {
     return {{}, "cannot tell which core " + core.path.string() + " is: " + asked.error};
 }
 
-std::string privateConfig(std::string_view userConfig, const fs::path& cheatFolder) {
+std::string privateConfig(std::string_view userConfig, const fs::path& cheatFolder, const fs::path& userConfigFolder) {
     std::string config;
     config += std::string(kCheatDatabasePath) + " = \"" + cheatFolder.string() + "\"\n";
     config += std::string(kApplyCheatsAfterLoad) + " = \"true\"\n";
     config += std::string(kConfigSaveOnExit) + " = \"false\"\n";
-    forEachLine(userConfig, [&config](std::string_view line, std::string_view whole) {
+    forEachLine(userConfig, [&](std::string_view line, std::string_view whole) {
         const std::string_view key = lineKey(line);
         if (key == kCheatDatabasePath || key == kApplyCheatsAfterLoad || key == kConfigSaveOnExit) return;
+        if (const auto included = includedFile(line);
+            included && !userConfigFolder.empty() && !included->empty() && !fs::path(*included).is_absolute() &&
+            !included->starts_with('~')) {
+            config += "#include \"" + (userConfigFolder / *included).string() + "\"\n";
+            return;
+        }
         config += whole;
         if (!whole.ends_with('\n')) config += '\n';
     });

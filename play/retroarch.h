@@ -98,7 +98,10 @@ inline constexpr std::string_view kConfigSaveOnExit = "config_save_on_exit";
 
 // The private configuration: our keys first, then the user's configuration
 // without its lines for those keys (every other line as it was, comments and
-// unknown keys included). userConfig empty: just our keys.
-std::string privateConfig(std::string_view userConfig, const std::filesystem::path& cheatFolder);
+// unknown keys included). userConfig empty: just our keys. A relative
+// `#include "FILE"` is made absolute against userConfigFolder (the folder of
+// the user's file), since RetroArch reads it relative to the including file.
+std::string privateConfig(std::string_view userConfig, const std::filesystem::path& cheatFolder,
+                          const std::filesystem::path& userConfigFolder = {});
 
 }  // namespace quorvantis::play

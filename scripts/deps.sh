@@ -21,4 +21,5 @@ BUILD_PACKAGES=(cmake ninja-build g++ nlohmann-json3-dev zlib1g-dev qt6-base-dev
 TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
                cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
                xvfb xdotool x11-utils imagemagick desktop-file-utils appstream lintian
-               dbus at-spi2-core python3 python3-pyatspi)
+               dbus at-spi2-core python3 python3-pyatspi
+               retroarch libretro-nestopia libretro-bsnes-mercury-balanced)

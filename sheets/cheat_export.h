@@ -75,7 +75,7 @@ const Cheat* findCheat(std::span<const Cheat> cheats, std::string_view id);
 // Switches on the cheats with these ids, the others off. Refused, with nothing
 // changed and a message: an unknown id ("no cheat 40 on this sheet"), the id of
 // a split set ("entry 10 has codes that exclude each other: choose one of
-// 10.1, 10.2, 10.3").
+// 10.1, 10.2, 10.3"), chosen cheats that clash (as enabledClash says).
 std::string enableCheats(std::vector<Cheat>& cheats, std::span<const std::string> ids);
 // "10,12b,3.2" as ids; an empty part is an error. Ids are not checked here.
 std::optional<std::vector<std::string>> parseCheatIds(std::string_view list);
