@@ -15,17 +15,31 @@ std::string_view compiledReleaseText();
 
 namespace {
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return true;
+}
+
+bool alnum(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// Whether text, folded (see below), equals the folded key; no copy is made.
+bool foldsTo(std::string_view text, std::string_view key) {
+    std::size_t k = 0;
+    for (char c : text) {
+        if (!alnum(c)) continue;
+        if (k == key.size() || std::toupper(static_cast<unsigned char>(c)) != key[k]) return false;
+        ++k;
+    }
+    return k == key.size();
 }
 
 // Letters and digits only, upper case: "Super Mario World" and "SUPER MARIOWORLD" agree.
 std::string folded(std::string_view text) {
     std::string out;
     for (char c : text)
-        if (std::isalnum(static_cast<unsigned char>(c))) out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+        if (alnum(c)) out.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     return out;
 }
 
@@ -191,13 +205,13 @@ Identification identify(const RomImage& image, std::string_view fileName, std::s
         order(id.matches);
         return !id.matches.empty();
     };
-    const std::string name = lower(stem(fileName));
-    const std::string title = folded(titlePart(stem(fileName)));
+    const std::string_view name = stem(fileName);
+    const std::string title = folded(titlePart(name));
     const std::string internal = image.console == Console::SNES ? folded(image.snes.title) : std::string();
     const bool found =
-        (!name.empty() && byName([&](const ReleaseRecord& r) { return lower(r.name) == name; })) ||
-        (!title.empty() && byName([&](const ReleaseRecord& r) { return folded(titlePart(r.name)) == title; })) ||
-        (!internal.empty() && byName([&](const ReleaseRecord& r) { return folded(titlePart(r.name)) == internal; }));
+        (!name.empty() && byName([&](const ReleaseRecord& r) { return sameIgnoringCase(r.name, name); })) ||
+        (!title.empty() && byName([&](const ReleaseRecord& r) { return foldsTo(titlePart(r.name), title); })) ||
+        (!internal.empty() && byName([&](const ReleaseRecord& r) { return foldsTo(titlePart(r.name), internal); }));
     if (found) id.kind = MatchKind::Name;
     return id;
 }

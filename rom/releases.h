@@ -63,7 +63,8 @@ struct ReleaseMatch {
 struct Identification {
     Console console = Console::NES;  // the ROM's console
     MatchKind kind = MatchKind::None;
-    // Every match, best first; one release may belong to two entries of the
+    // Every match: releases the codes were made for first, then in the
+    // table's order (by key). One release may belong to two entries of the
     // same game (then both are listed, same name). Empty when kind is None.
     std::vector<ReleaseMatch> matches;
 
@@ -82,7 +83,7 @@ struct Identification {
 // against the release names (ignoring case), then its title part (before the
 // first " (") against the releases' title parts, then (SNES) the internal
 // title against the same, both compared by letters and digits only. Records
-// of the other console never match.
+// of the other console never match. fileName is normally image.fileName.
 Identification identify(const RomImage& image, std::string_view fileName);
 Identification identify(const RomImage& image, std::string_view fileName, std::span<const ReleaseRecord> records);
 

@@ -69,7 +69,7 @@ struct SnesLayout {
     bool copierHeader = false;  // a 512-byte copier header was stripped
     bool internalHeader = false;  // false: no plausible internal header; LoROM is assumed
     bool checksumValid = false;  // checksum and complement add up to $FFFF
-    std::string title;  // the internal title, trailing spaces removed, printable ASCII only
+    std::string title;  // the internal title, trailing spaces removed; bytes other than printable ASCII read '?'
     std::uint8_t mapMode = 0;  // the map mode byte ($FFD5 on HiROM)
 };
 
