@@ -44,6 +44,7 @@ enum Column { kNumber, kCodes, kDescription, kRom, kColumns };
 constexpr int kRowRole = Qt::UserRole;  // the row's index into rows_
 constexpr int kRomTypingMs = 400;  // a pause in typing a ROM path reads it
 constexpr int kPollMs = 100;
+constexpr qint64 kGiveUpMs = 15000;  // well past the launch's watch time
 
 std::filesystem::path toPath(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
 
@@ -652,6 +653,7 @@ std::optional<QString> PlayDialog::play() {
     launchedWith_ = QStringLiteral("%1 with %2").arg(title_, plural(chosen.enabled, "code", "codes"));
     setStatus(QStringLiteral("Starting %1 in RetroArch...").arg(launchedWith_));
     updateCommands();
+    watching_.start();
     watch_->start();
     return std::nullopt;
 }
@@ -662,7 +664,17 @@ void PlayDialog::pollLaunch() {
         return;
     }
     const play::LaunchStatus status = launch_->poll();
-    if (status.state == play::LaunchState::Starting) return;
+    if (status.state == play::LaunchState::Starting) {
+        // The watcher reports within its watch time; should its word never
+        // come, RetroArch is left to itself after a while.
+        if (watching_.elapsed() < kGiveUpMs) return;
+        watch_->stop();
+        launch_.reset();
+        setStatus(QStringLiteral("RetroArch was started with %1.").arg(launchedWith_));
+        updateCommands();
+        emit launchSettled({});
+        return;
+    }
     watch_->stop();
     launch_.reset();
     QString failure;

@@ -5,6 +5,7 @@
 // Opened from a sheet window (Play..., F5) and from the Find window.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -130,6 +131,7 @@ private:
     QPushButton* cmdClose_ = nullptr;
     QTimer* romTyping_ = nullptr;
     QTimer* watch_ = nullptr;
+    QElapsedTimer watching_;  // since Play started RetroArch
     std::unique_ptr<play::Launch> launch_;
     QString launchedWith_;  // "1942 with 2 codes", for the status line
     bool updatingChecks_ = false;
