@@ -81,8 +81,9 @@ std::string enableCheats(std::vector<Cheat>& cheats, std::span<const std::string
 std::optional<std::vector<std::string>> parseCheatIds(std::string_view list);
 
 // Enabled cheats that patch one byte with different values, so that only one
-// of them could take effect: a message naming the first such pair ("10.1 and
-// 10.2 patch $DDED with different values: choose one"), or empty.
+// of them could take effect: a message naming the first such pair ("10.1
+// (EOTSSI) and 10.2 (ESTSSI) patch $DDED with different values: choose one"),
+// or empty.
 std::string enabledClash(std::span<const Cheat> cheats);
 
 struct CheatExport {
