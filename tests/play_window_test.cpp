@@ -392,6 +392,30 @@ TEST(PlayDialog, AnInvalidOwnCodeIsNamedAndNothingStarts) {
     EXPECT_TRUE(QFile::exists(env.record() + "/args"));
 }
 
+// Entries 2 and 3 of 1942 both patch $B7DE, with 5 and with 8 lives: checked
+// together, neither Play nor Export takes them.
+TEST(PlayDialog, CodesOfTwoEntriesThatPatchOneByteAreRefusedTogether) {
+    PlayEnvironment env;
+    const QString romPath = env.writeRom("1942.nes", nesRom({}));
+    Dialog dialog({"nes1942", -1, romPath});
+    dialog.pressOn("2", Qt::Key_Space);
+    dialog.pressOn("3", Qt::Key_Space);
+    EXPECT_EQ(dialog->checkedIds(), QStringList({"2", "3"})) << "entries of their own may both be checked";
+    QTest::mouseClick(dialog->playButton(), Qt::LeftButton);
+    const QString message = takeMessage(dialog.get());
+    EXPECT_EQ(message, "2 (IESUTYZA) and 3 (AESUTYZE) patch $B7DE with different values: choose one.");
+    EXPECT_FALSE(QFile::exists(env.record() + "/args")) << "RetroArch was started";
+    QStringList seen;
+    EXPECT_EQ(handleWindows([&] { QTest::mouseClick(dialog->exportButton(), Qt::LeftButton); },
+                            [&](QWidget* up) {
+                                auto* box = qobject_cast<QMessageBox*>(up);
+                                seen << (box ? box->text() : QString::fromLatin1(up->metaObject()->className()));
+                                up->close();
+                            }),
+              1);
+    EXPECT_EQ(seen, QStringList({message}));
+}
+
 TEST(PlayDialog, ARetroArchThatFailsAtOnceIsReportedWithWhatItPrinted) {
     PlayEnvironment env;
     env.standIn(1);
