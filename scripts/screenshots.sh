@@ -3,7 +3,9 @@
 # and driven with real input events: the main window with the NES "M" list
 # and a row selected, that row's code sheet, the Find window (File > Find...,
 # Ctrl+F) with a search typed, the same sheet opened with File > Open ROM...
-# (Ctrl+O) from a synthetic ROM and checked against it, and the About window.
+# (Ctrl+O) from a synthetic ROM and checked against it, the About window, and
+# the Play dialog of 1942 (F5 in its sheet) with codes chosen and a synthetic
+# ROM, made here and removed afterwards, whose bytes make most of the codes fit.
 #
 #   scripts/screenshots.sh [PROGRAM [OUT_DIR]]
 #
@@ -134,3 +136,35 @@ sleep 0.2
 shot "$about" about-window
 xdotool windowfocus --sync "$about" key space
 gone '^About Quorvantis$'
+
+# The Play dialog, where the program has one: 1942 (NES "#", the first row),
+# F5, three codes checked and one of the user's own, and the ROM typed in.
+rom_dir=$(mktemp -d -t roms.XXXXXX)
+rom="$rom_dir/1942 (Japan, USA).nes"
+{ printf 'NES\x1a\x02\x01'; head -c $((10 + 0x8000 + 0x2000)) /dev/zero; } >"$rom"
+poke() { printf "\\x$2" | dd of="$rom" bs=1 seek=$((16 + $1 - 0x8000)) conv=notrunc status=none; }
+for at in D851:03 B7DE:02 B84B:02 B859:02 B824:CE D309:CE F813:29; do poke "0x${at%:*}" "${at#*:}"; done
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool mousemove --window "$main" 12 $((menu + 52)) click 1
+sleep 0.3
+xdotool mousemove --window "$main" 300 $((menu + 31)) click --repeat 2 --delay 80 1
+sheet=$(window '^1942 \[NES\] - Quorvantis$')
+sleep 0.5
+xdotool key F5
+if play=$(timeout 5 xdotool search --sync --onlyvisible --name '^Play - 1942' | head -n 1) && [ -n "$play" ]; then
+    sleep 0.5
+    xdotool key space Down Down Down Down Down Down Down space Down space Tab
+    xdotool type --delay 60 "SXIOPO"
+    xdotool key Tab
+    xdotool type --delay 10 "$rom"
+    xdotool key Tab
+    sleep 1
+    shot "$play" play-dialog
+    xdotool key Escape
+    gone '^Play - 1942' || true
+else
+    echo "no Play dialog (F5 in a sheet window) in this program: play-dialog.png not taken" >&2
+fi
+rm -rf "$rom_dir"
+xdotool mousemove --window "$sheet" 40 512 click 1 # Close
+gone '^1942 \[NES\] - Quorvantis$'

@@ -9,12 +9,14 @@
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,6 +29,7 @@
 #include "ui/info/frm_about.h"
 #include "ui/info/specs_windows.h"
 #include "ui/main/frm_main.h"
+#include "ui/play/play_dialog.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/controls.h"
@@ -67,6 +70,7 @@ const WindowCase kWindows[] = {
     {"frmSNESSPecs", [] { return new info::frmSNESSPecs; }},
     {"frmAbout", [] { return new info::frmAbout; }},
     {"frmFind", [] { return new quorvantis::find::FindWindow(nullptr); }},
+    {"frmPlay", [] { return new quorvantis::PlayDialog({"nes1942", -1, {}}, nullptr); }},
 };
 
 void PrintTo(const WindowCase& window, std::ostream* out) { *out << window.label; }
@@ -317,6 +321,42 @@ TEST(AboutAccessibility, ReadsFromTopToBottomWithEachLinkInItsPlace) {
         EXPECT_GT(stacked.indexOf(about.findChild<QLabel*>(QLatin1String(link))),
                   stacked.indexOf(about.findChild<QLabel*>(QStringLiteral("Label4"))))
             << link;
+}
+
+TEST(PlayDialogAccessibility, EveryControlSaysWhatItIsForAndARowReadsWhole) {
+    quorvantis::PlayDialog dialog({"nes1942", -1, {}}, nullptr);
+    EXPECT_EQ(spokenName(&dialog), "Play - 1942 [NES] - Quorvantis");
+    EXPECT_EQ(role(&dialog), QAccessible::Dialog);
+    expectControls(&dialog, {
+                                {"lstCodes", "Codes of 1942", nullptr, QAccessible::Tree},
+                                {"txtOwnCodes", "Your own codes", nullptr, QAccessible::EditableText},
+                                {"txtRom", "ROM file", nullptr, QAccessible::EditableText},
+                                {"cmdBrowse", "Browse for the ROM file", "Choose the game's ROM file in a file dialog",
+                                 QAccessible::Button},
+                                {"cmdPlay", "Play",
+                                 "Start the game in RetroArch with the chosen codes switched on", QAccessible::Button},
+                                {"cmdExport", "Export...",
+                                 "Save the codes to a cheat file, the chosen ones switched on", QAccessible::Button},
+                                {"cmdClose", "Close", "Close the Play dialog", QAccessible::Button},
+                                {"lblCodes", "Codes to switch on:", nullptr, QAccessible::StaticText},
+                            });
+    // A combo box reads its current value; its name is for the label relation.
+    EXPECT_EQ(dialog.coreChoice()->accessibleName(), "Emulator core");
+    EXPECT_EQ(role(dialog.coreChoice()), QAccessible::ComboBox);
+    // A row is read with its number, description and codes, and says whether
+    // it is checked.
+    QTreeWidgetItem* first = dialog.codesList()->topLevelItem(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->data(0, Qt::AccessibleTextRole).toString(), "1, Both Players Start With 9 Rolls, PASIOALE");
+    QAccessibleInterface* list = accessible(dialog.codesList());
+    ASSERT_NE(list->tableInterface(), nullptr);
+    QAccessibleInterface* cell = list->tableInterface()->cellAt(0, 0);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->text(QAccessible::Name), "1, Both Players Start With 9 Rolls, PASIOALE");
+    EXPECT_TRUE(cell->state().checkable);
+    EXPECT_FALSE(cell->state().checked);
+    first->setCheckState(0, Qt::Checked);
+    EXPECT_TRUE(cell->state().checked);
 }
 
 TEST(ToolkitAccessibility, ALinkIsPressedThroughItsAction) {

@@ -278,7 +278,7 @@ TEST(SheetCodesMenu, OffersTheCommandsAndCopiesTheEntryUnderThePointer) {
             });
         ASSERT_EQ(menus, 1) << c.under;
         EXPECT_EQ(items, QStringList({"Copy\tCtrl+C", "Copy Code\t", "Copy All Codes\tCtrl+Shift+C", "-",
-                                      "Export Cheats...\tCtrl+E", "Save as PDF...\tCtrl+S"}));
+                                      "Play...\tF5", "Export Cheats...\tCtrl+E", "Save as PDF...\tCtrl+S"}));
         EXPECT_EQ(enabled, *c.copied != '\0') << c.under;
         EXPECT_EQ(QApplication::clipboard()->text(), *c.copied ? QString::fromLatin1(c.copied) : "before") << c.under;
     }
@@ -416,7 +416,7 @@ TEST(SheetCodesExport, ASheetWithoutCodesHasNothingToExport) {
                       up->close();
                   }),
               1);
-    EXPECT_EQ(disabled, QStringList({"Copy", "Copy Code", "Copy All Codes", "Export Cheats..."}));
+    EXPECT_EQ(disabled, QStringList({"Copy", "Copy Code", "Copy All Codes", "Play...", "Export Cheats..."}));
     QStringList seen;
     sheet.activate();
     EXPECT_EQ(handleWindows([&] { QTest::keyClick(sheet->printButton(), Qt::Key_E, Qt::ControlModifier); },

@@ -7,7 +7,7 @@ if(TARGET quorvantis_main_window AND TARGET quorvantis_sheet_window AND TARGET q
   find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
   quorvantis_window_tests(ui_accessibility_tests "${CMAKE_CURRENT_LIST_DIR}/accessibility_test.cpp"
                           LIBRARIES quorvantis_main_window quorvantis_sheet_window quorvantis_info_windows
-                                    quorvantis_find_window quorvantis_ui_test_main)
+                                    quorvantis_find_window quorvantis_play_window quorvantis_ui_test_main)
 endif()
 
 if(TARGET Quorvantis)

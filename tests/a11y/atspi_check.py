@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads Quorvantis through AT-SPI as a screen reader does.
 
-For the main window, a sheet window, both specs windows and About it checks
+For the main window, a sheet window and its Play dialog, both specs windows,
+About and Find it checks
 the names, descriptions, roles and states of the controls, and that no name
 is a control's internal identifier; it moves the focus with real key events
 (xdotool) and reads the name of the object that has the focus. Every window
@@ -181,11 +182,11 @@ def expect(node, description=None, has=(), lacks=()):
 
 def focused_object():
     """The innermost focused object of the program's showing windows, the
-    active one first; a list or a text counts as one object, whatever row or
-    part of it has the focus."""
+    active one first; a list, a table, a tree or a text counts as one
+    object, whatever row or part of it has the focus."""
 
     def innermost(obj):
-        if obj.getRoleName() in ("list", "table", "text"):
+        if obj.getRoleName() in ("list", "table", "tree", "tree table", "text"):
             return None
         for child in children(obj):
             st = states(child)
@@ -405,8 +406,71 @@ def open_sheet_from(games):
     focus_is("Code sheet: 1942", "text")
     keys("shift+Tab")
     focus_is("Close", "push button")
+    check_play_dialog()
+    focus_is("Close", "push button")
     keys("space")
     window_gone("1942 [NES] - Quorvantis")
+
+
+def check_play_dialog():
+    """F5 in the sheet window: the Play dialog, its controls named, walked by
+    Tab, a code switched on with Space and an own code typed; Esc closes it."""
+    caption = "Play - 1942 [NES] - Quorvantis"
+    keys("F5")
+    dialog = top_window(caption, "dialog")
+    focus_x_window(caption)
+    codes = focus_is("Codes of 1942")
+    nodes = snapshot(dialog, into_lists=True)
+    record("play", nodes)
+    check_names("Play dialog", nodes)
+    expect(one(nodes, codes.getRoleName(), "Codes of 1942"), has=("focusable", "focused"))
+    expect(one(nodes, "text", "Your own codes"), has=("editable", "focusable"))
+    expect(one(nodes, "text", "ROM file"), has=("editable", "focusable"))
+    expect(one(nodes, "push button", "Browse for the ROM file"), "Choose the game's ROM file in a file dialog",
+           has=("focusable",))
+    expect(one(nodes, "push button", "Play"), "Start the game in RetroArch with the chosen codes switched on")
+    expect(one(nodes, "push button", "Export..."), "Save the codes to a cheat file, the chosen ones switched on",
+           has=("focusable",))
+    expect(one(nodes, "push button", "Close"), "Close the Play dialog", has=("focusable",))
+    first = "1, Both Players Start With 9 Rolls, PASIOALE"
+    if not [n for n in nodes if n.name == first]:
+        fail(f'the Play dialog has no row read as "{first}"')
+
+    def first_row_checked():
+        return any(c.name == first and "checked" in states(c) for c in children(codes))
+
+    if first_row_checked():
+        fail("a code is switched on before the user chose it")
+    keys("space")
+    wait_for(f'Space to switch on "{first}"', first_row_checked)
+    keys("Tab")
+    focus_is("Your own codes", "text")
+    subprocess.run(["xdotool", "type", "--delay", "40", "SXIOPO"], check=True)
+    wait_for("the own code decoded as typed",
+             lambda: any(n.role == "label" and n.name.startswith("SXIOPO: $") for n in snapshot(dialog)))
+    keys("Tab")
+    focus_is("ROM file", "text")
+    keys("Tab")
+    focus_is("Browse for the ROM file", "push button")
+    keys("Tab")
+
+    # On Linux a combo box reads its current value; its label names it.
+    def core_focused():
+        obj = focused_object()
+        return obj if obj is not None and obj.getRoleName() == "combo box" else None
+
+    core = wait_for("the focus on the emulator core", core_focused)
+    labels = [r.getTarget(0).name for r in core.getRelationSet()
+              if r.getRelationType() == pyatspi.RELATION_LABELLED_BY]
+    if labels != ["Emulator:"]:
+        fail(f'the emulator core is labelled by {labels}, not by "Emulator:"')
+    keys("Tab")  # Play waits for a ROM file: Export... is next
+    focus_is("Export...", "push button")
+    keys("Tab")
+    focus_is("Close", "push button")
+    keys("Escape")
+    window_gone(caption)
+    focus_x_window("1942 [NES] - Quorvantis")
 
 
 def menu_open(title):

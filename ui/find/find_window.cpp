@@ -5,11 +5,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QStyledItemDelegate>
@@ -25,8 +27,10 @@
 #include <set>
 
 #include "sheets/sheet_writer.h"
+#include "ui/play/play_dialog.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/accessibility.h"
+#include "ui/toolkit/context_menu.h"
 #include "ui/toolkit/text.h"
 #include "ui/toolkit/window.h"
 
@@ -345,6 +349,28 @@ FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(m
     again->setShortcut(QKeySequence::Find);
     connect(again, &QAction::triggered, this, &FindWindow::present);
     addAction(again);
+
+    // A result's context menu (also from the Menu key and Shift+F10), and F5
+    // for Play... on the current result.
+    open_ = new QAction(QStringLiteral("Open Sheet"), this);
+    open_->setObjectName(QStringLiteral("mnuResultsOpen"));
+    connect(open_, &QAction::triggered, this, [this] { openResult(menuRow_); });
+    play_ = new QAction(QStringLiteral("Play..."), this);
+    play_->setObjectName(QStringLiteral("mnuResultsPlay"));
+    play_->setShortcut(QKeySequence(Qt::Key_F5));
+    play_->setShortcutContext(Qt::WindowShortcut);
+    connect(play_, &QAction::triggered, this, [this] {
+        if (menuRow_ >= 0) {
+            playResult(menuRow_);
+            return;
+        }
+        searchIfPending();
+        const QModelIndex current = results_->currentIndex();
+        playResult(current.isValid() ? current.row() : (model_->rowCount({}) > 0 ? 0 : -1));
+    });
+    addAction(play_);
+    results_->viewport()->installEventFilter(this);
+    toolkit::enableKeyboardContextMenu(results_);
 }
 
 FindWindow::~FindWindow() = default;
@@ -407,6 +433,37 @@ void FindWindow::openResult(int row) {
     }
 }
 
+void FindWindow::playResult(int row) {
+    if (row < 0 || row >= int(model_->results().results.size())) {
+        QApplication::beep();
+        return;
+    }
+    const sheets::SearchResult& result = model_->results().results[std::size_t(row)];
+    PlayDialogRequest request;
+    request.key = result.sheet->entry->key;
+    if (result.kind == sheets::ResultKind::Code) request.paragraph = result.entry->paragraph;
+    QPointer<FindWindow> self(this);
+    openPlayDialog(this, request);
+    // Back to the results.
+    if (self && isVisible()) {
+        raise();
+        activateWindow();
+    }
+}
+
+void FindWindow::showResultMenu(const QPoint& at, int row) {
+    if (row < 0) return;
+    results_->setCurrentIndex(model_->index(row));
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("mnuResults"));
+    menu.setAccessibleName(QStringLiteral("Result commands"));
+    menu.addAction(open_);
+    menu.addAction(play_);
+    menuRow_ = row;
+    menu.exec(at);
+    menuRow_ = -1;
+}
+
 void FindWindow::searchIfPending() {
     if (pending_->isActive()) searchNow();
 }
@@ -419,6 +476,23 @@ void FindWindow::openCurrent() {
 }
 
 bool FindWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu && (watched == results_ || watched == results_->viewport())) {
+        const auto* request = static_cast<QContextMenuEvent*>(event);
+        if (request->reason() == QContextMenuEvent::Mouse) {
+            const QPoint point = watched == results_ ? results_->viewport()->mapFrom(results_, request->pos())
+                                                     : request->pos();
+            const QModelIndex index = results_->indexAt(point);
+            showResultMenu(results_->viewport()->mapToGlobal(point), index.isValid() ? index.row() : -1);
+        } else {
+            // From the keyboard: at the current result.
+            const QModelIndex current = results_->currentIndex();
+            if (current.isValid()) {
+                const QRect rect = results_->visualRect(current);
+                showResultMenu(results_->viewport()->mapToGlobal(rect.bottomLeft() + QPoint(8, 1)), current.row());
+            }
+        }
+        return true;
+    }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

@@ -8,6 +8,7 @@
 
 #include "sheets/search.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -43,6 +44,10 @@ public:
     // modeless, at the main window's corner; a code result scrolled to its
     // entry with the entry line selected.
     void openResult(int row);
+    // Opens the Play dialog of result `row`'s sheet over this window, a code
+    // result's entry chosen. Also F5 on the current result, and the results'
+    // context menu.
+    void playResult(int row);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -54,6 +59,7 @@ private:
     // results of everything typed before them.
     void searchIfPending();
     void openCurrent();
+    void showResultMenu(const QPoint& at, int row);
 
     QPointer<QWidget> mainWindow_;
     QLineEdit* query_ = nullptr;
@@ -62,6 +68,9 @@ private:
     QListView* results_ = nullptr;
     ResultsModel* model_ = nullptr;
     QTimer* pending_ = nullptr;
+    QAction* open_ = nullptr;
+    QAction* play_ = nullptr;
+    int menuRow_ = -1;  // the result the context menu is open for
 };
 
 // Shows the program's one Find window, creating it on first use, in front

@@ -21,6 +21,7 @@
 
 #include "sheets/cheat_export.h"
 #include "sheets/sheet_model.h"
+#include "ui/play/play_dialog.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/context_menu.h"
 #include "ui/toolkit/controls.h"
@@ -115,6 +116,7 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
                                QKeySequence(Qt::CTRL | Qt::Key_E));
     saveAsPdf_ = makeAction(this, QStringLiteral("mnuRtbSaveAsPdf"), QStringLiteral("Save as PDF..."),
                             QKeySequence(Qt::CTRL | Qt::Key_S));
+    play_ = makeAction(this, QStringLiteral("mnuRtbPlay"), QStringLiteral("Play..."), QKeySequence(Qt::Key_F5));
     copy_->setShortcuts(QKeySequence::Copy);  // Ctrl+C, and Ctrl+Insert where that is usual
     copy_->setEnabled(false);
     connect(rtb_, &QTextEdit::copyAvailable, copy_, &QAction::setEnabled);
@@ -138,6 +140,7 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     });
     connect(exportCheats_, &QAction::triggered, this, [this] { exportCheats(); });
     connect(saveAsPdf_, &QAction::triggered, this, [this] { saveAsPdf(); });
+    connect(play_, &QAction::triggered, this, [this] { openPlay(); });
     rtb_->installEventFilter(this);
     rtb_->viewport()->installEventFilter(this);
     toolkit::enableKeyboardContextMenu(rtb_);
@@ -276,16 +279,37 @@ void SheetWindow::showContextMenu(const QPoint& viewPoint, const QString& codesT
     menu.addAction(copyCode_);
     menu.addAction(copyAllCodes_);
     menu.addSeparator();
+    menu.addAction(play_);
     menu.addAction(exportCheats_);
     menu.addAction(saveAsPdf_);
     menuCodes_ = codesThere;
+    menuParagraph_ = paragraphAt(rtb_->cursorForPosition(rtb_->viewport()->mapFrom(rtb_, viewPoint)).blockNumber());
     const bool hasCodes = !codes().entries().empty();
     copyCode_->setEnabled(!codesThere.isEmpty());
     copyAllCodes_->setEnabled(hasCodes);
     exportCheats_->setEnabled(hasCodes);
+    play_->setEnabled(hasCodes);
     menu.exec(rtb_->mapToGlobal(viewPoint));
     menuCodes_.reset();
-    for (QAction* action : {copyCode_, copyAllCodes_, exportCheats_}) action->setEnabled(true);
+    menuParagraph_.reset();
+    for (QAction* action : {copyCode_, copyAllCodes_, exportCheats_, play_}) action->setEnabled(true);
+}
+
+int SheetWindow::paragraphAt(int block) const {
+    const auto entry = codes().entryAtBlock(block);
+    return entry ? codes().entries()[*entry]->paragraph : -1;
+}
+
+void SheetWindow::openPlay() {
+    if (codes().entries().empty()) {
+        failed(QStringLiteral("This sheet has no codes to play with."));
+        return;
+    }
+    PlayDialogRequest request;
+    request.key = key_;
+    // The entry where the menu was opened, or under the text cursor.
+    request.paragraph = menuParagraph_ ? *menuParagraph_ : paragraphAt(rtb_->textCursor().blockNumber());
+    openPlayDialog(this, request);
 }
 
 std::optional<toolkit::SaveChoice> SheetWindow::askSaveFile(const QString& caption,

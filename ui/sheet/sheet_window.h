@@ -4,8 +4,8 @@
 // The view explains its codes: the pointer over a code shows what it patches
 // in a tooltip. Its context menu (also from the Menu key and Shift+F10) and
 // the window's shortcuts take the codes away: Copy (Ctrl+C), Copy Code,
-// Copy All Codes (Ctrl+Shift+C), Export Cheats... (Ctrl+E) and Save as
-// PDF... (Ctrl+S).
+// Copy All Codes (Ctrl+Shift+C), Play... (F5), Export Cheats... (Ctrl+E) and
+// Save as PDF... (Ctrl+S).
 //
 // A ROM file can be attached to the window (dropped on it, or opened with
 // File > Open ROM...): the sheet's codes are then checked against it, each
@@ -78,6 +78,9 @@ public:
     QAction* copyAllCodesAction() const { return copyAllCodes_; }
     QAction* exportCheatsAction() const { return exportCheats_; }
     QAction* saveAsPdfAction() const { return saveAsPdf_; }
+    // Play...: the Play dialog of this sheet, the entry where the menu was
+    // opened (or under the text cursor) chosen.
+    QAction* playAction() const { return play_; }
 
     // Export Cheats...: asks for a file, offering the cheat file formats that
     // fit the console, and writes the sheet's codes to it. Save as PDF...:
@@ -111,6 +114,10 @@ private:
     QString codesUnderPointer(const QPoint& point) const;
     QString codesUnderCursor() const;
     void showContextMenu(const QPoint& viewPoint, const QString& codesThere);
+    // The paragraph of the entry line of the entry at a block of the view's
+    // document, or -1 off the entries.
+    int paragraphAt(int block) const;
+    void openPlay();
     // Asks for the file to save into, the sheet's title as its name.
     std::optional<toolkit::SaveChoice> askSaveFile(const QString& caption, const std::vector<toolkit::FileType>& types);
     std::optional<QString> failed(const QString& message);
@@ -126,11 +133,13 @@ private:
     mutable std::unique_ptr<SheetCodes> codes_;  // the sheet read and laid over the view on first use
     std::unique_ptr<SheetRom> rom_;
     std::optional<QString> menuCodes_;  // Copy Code's, while the menu is open
+    std::optional<int> menuParagraph_;  // Play's, while the menu is open
     QAction* copy_ = nullptr;
     QAction* copyCode_ = nullptr;
     QAction* copyAllCodes_ = nullptr;
     QAction* exportCheats_ = nullptr;
     QAction* saveAsPdf_ = nullptr;
+    QAction* play_ = nullptr;
     toolkit::RichTextView* rtb_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
     QPushButton* cmdPrint_ = nullptr;

@@ -1,0 +1,652 @@
+// The Play dialog driven through key and mouse events: checking codes (the
+// choices of a set that patches one byte exclude each other), codes of the
+// user's own, the ROM and the marks of the codes that fit it, Play with a
+// recording stand-in for RetroArch first on the PATH, Export through the save
+// dialog, RetroArch or a core missing; and the ways it opens, from a sheet
+// window (F5, the context menu) and from the Find window.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <map>
+
+#include "catalogue/catalogue.h"
+#include "sheets/cheat_export.h"
+#include "sheets/search.h"
+#include "ui/find/find_window.h"
+#include "ui/play/play_dialog.h"
+#include "ui/program.h"
+#include "ui/sheet/sheet_window.h"
+#include "ui/toolkit/rich_text_view.h"
+#include "ui/toolkit/save_dialog.h"
+#include "window_fixture.h"
+
+namespace {
+
+using namespace quorvantis;
+using test::flushDeletes;
+
+// Writes an executable shell script.
+void writeScript(const QString& path, const QByteArray& body) {
+    QFile script(path);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly)) << path.toStdString();
+    script.write("#!/bin/sh\n" + body + "\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFile::ExeOwner);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A NES ROM of 32 KiB PRG and 8 KiB CHR (mapper 0) with the given bytes at
+// CPU addresses of $8000-$FFFF, zero elsewhere.
+QByteArray nesRom(const std::map<int, char>& bytes) {
+    QByteArray rom(16 + 0x8000 + 0x2000, '\0');
+    rom[0] = 'N';
+    rom[1] = 'E';
+    rom[2] = 'S';
+    rom[3] = 0x1A;
+    rom[4] = 2;  // 2 x 16 KiB PRG
+    rom[5] = 1;  // 1 x 8 KiB CHR
+    for (const auto& [address, value] : bytes) rom[16 + (address - 0x8000)] = value;
+    return rom;
+}
+
+// The process environment a play reads, set for one test: a stand-in for
+// RetroArch first on the PATH that writes down how it was called and copies
+// the private folder it was given; the user's configuration folder, HOME and
+// TMPDIR in a scratch folder. Restored afterwards.
+class PlayEnvironment {
+public:
+    PlayEnvironment() {
+        for (const char* name : {"PATH", "HOME", "XDG_CONFIG_HOME", "TMPDIR"}) saved_[name] = qgetenv(name);
+        EXPECT_TRUE(scratch_.isValid());
+        for (const char* folder : {"bin", "home", "config/retroarch", "tmp", "record"})
+            QDir().mkpath(scratch_.filePath(QLatin1String(folder)));
+        qputenv("HOME", scratch_.filePath("home").toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", scratch_.filePath("config").toLocal8Bit());
+        qputenv("TMPDIR", scratch_.filePath("tmp").toLocal8Bit());
+        qputenv("PATH", (scratch_.filePath("bin") + ':' + QString::fromLocal8Bit(saved_["PATH"])).toLocal8Bit());
+        standIn(0);
+    }
+    ~PlayEnvironment() {
+        for (const auto& [name, value] : saved_) qputenv(name.c_str(), value);
+    }
+
+    // The stand-in: records its arguments one a line, copies the folder of
+    // the configuration it was given (--config FILE), prints a line and
+    // exits with `status`.
+    void standIn(int status) {
+        writeScript(scratch_.filePath("bin/retroarch"),
+                    QStringLiteral("record='%1'\n"
+                                   "printf '%s\\n' \"$@\" > \"$record/args\"\n"
+                                   "cp -R \"$(dirname \"$2\")\" \"$record/folder\"\n"
+                                   "echo '[ERROR] stand-in for RetroArch ends with %2' >&2\n"
+                                   "exit %2")
+                        .arg(record())
+                        .arg(status)
+                        .toUtf8());
+    }
+    // A PATH without any retroarch.
+    void withoutRetroArch() { qputenv("PATH", scratch_.filePath("home").toLocal8Bit()); }
+    // The user's configuration names a core folder that holds no core.
+    void withoutCores() {
+        QDir().mkpath(scratch_.filePath("no-cores"));
+        QFile config(scratch_.filePath("config/retroarch/retroarch.cfg"));
+        ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+        config.write(QStringLiteral("libretro_directory = \"%1\"\n").arg(scratch_.filePath("no-cores")).toUtf8());
+    }
+    QString writeRom(const QString& name, const QByteArray& bytes) {
+        const QString path = scratch_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return path;
+    }
+
+    QString record() const { return scratch_.filePath("record"); }
+    QString tmp() const { return scratch_.filePath("tmp"); }
+    QString path(const char* name) const { return scratch_.filePath(QLatin1String(name)); }
+
+private:
+    QTemporaryDir scratch_;
+    std::map<std::string, QByteArray> saved_;
+};
+
+// A Play dialog shown modeless for the test and deleted after it.
+class Dialog {
+public:
+    explicit Dialog(PlayDialogRequest request) : dialog_(new PlayDialog(request, nullptr)) {
+        dialog_->show();
+        dialog_->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog_));
+    }
+    ~Dialog() {
+        if (dialog_) dialog_->close();
+        flushDeletes();
+    }
+    PlayDialog* operator->() const { return dialog_; }
+    PlayDialog* get() const { return dialog_; }
+
+    // The row of a cheat id.
+    QTreeWidgetItem* row(const QString& id) const {
+        QTreeWidget* list = dialog_->codesList();
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(0) == id) return list->topLevelItem(i);
+        ADD_FAILURE() << "no row " << id.toStdString();
+        return nullptr;
+    }
+    // Clicks a row's check box with the mouse.
+    void clickCheckBox(const QString& id) const {
+        QTreeWidget* list = dialog_->codesList();
+        QTreeWidgetItem* item = row(id);
+        ASSERT_NE(item, nullptr);
+        list->scrollToItem(item);
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.rect = list->visualItemRect(item);
+        option.rect.setWidth(list->header()->sectionSize(0));
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        option.checkState = item->checkState(0);
+        option.text = item->text(0);
+        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
+    }
+    // Moves the list's current row to `id` with the arrow keys and presses `key`.
+    void pressOn(const QString& id, Qt::Key key) const {
+        QTreeWidget* list = dialog_->codesList();
+        list->setFocus();
+        const int target = list->indexOfTopLevelItem(row(id));
+        ASSERT_GE(target, 0);
+        while (list->currentIndex().row() < target) QTest::keyClick(list, Qt::Key_Down);
+        while (list->currentIndex().row() > target) QTest::keyClick(list, Qt::Key_Up);
+        QTest::keyClick(list, key);
+    }
+    bool checked(const QString& id) const { return row(id) && row(id)->checkState(0) == Qt::Checked; }
+
+    // Types into a field as key presses and leaves it with Tab.
+    void typeInto(QLineEdit* field, const QString& text) const {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, text);
+        QTest::keyClick(field, Qt::Key_Tab);
+    }
+
+private:
+    QPointer<PlayDialog> dialog_;
+};
+
+// The cheats of a RetroArch cheat file: index -> key -> value (quotes removed).
+std::map<int, std::map<std::string, std::string>> retroArchCheats(const QByteArray& text) {
+    std::map<int, std::map<std::string, std::string>> cheats;
+    for (const QByteArray& raw : text.split('\n')) {
+        const QString line = QString::fromUtf8(raw);
+        static const QRegularExpression pattern(QStringLiteral(R"re(^cheat(\d+)_(\w+) = "?([^"]*)"?$)re"));
+        const QRegularExpressionMatch m = pattern.match(line);
+        if (m.hasMatch()) cheats[m.captured(1).toInt()][m.captured(2).toStdString()] = m.captured(3).toStdString();
+    }
+    return cheats;
+}
+
+// The codes of the enabled cheats of a RetroArch cheat file.
+QStringList enabledCodes(const QByteArray& text) {
+    QStringList codes;
+    for (auto& [index, cheat] : retroArchCheats(text))
+        if (cheat["enable"] == "true") codes << QString::fromStdString(cheat["code"]);
+    return codes;
+}
+
+QStringList filesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// Runs `trigger`; each popup menu or modal window that comes up meanwhile is
+// handed to `handle` (which must close it). Returns how many came up.
+int handleWindows(const std::function<void()>& trigger, const std::function<void(QWidget*)>& handle) {
+    int seen = 0;
+    QPointer<QWidget> last;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* up = QApplication::activePopupWidget();
+        if (!up) up = QApplication::activeModalWidget();
+        if (!up || up == last || !up->isVisible()) return;
+        last = up;
+        ++seen;
+        handle(up);
+    });
+    poll.start();
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    guard.start(20000);
+    trigger();
+    QTest::qWait(20);
+    flushDeletes();
+    return seen;
+}
+
+// The message the dialog shows over itself (it does not wait for it), or
+// empty; closes it.
+QString takeMessage(PlayDialog* dialog) {
+    auto* box = dialog->findChild<QMessageBox*>(QStringLiteral("playMessage"));
+    if (!box) return {};
+    const QString text = box->text();
+    box->close();
+    flushDeletes();
+    return text;
+}
+
+// Chooses a menu's item as the keyboard does: made active, then Enter, once
+// the menu is back in its own event loop.
+void choose(QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions())
+        if (action->text() == text) menu->setActiveAction(action);
+    ASSERT_NE(menu->activeAction(), nullptr) << text.toStdString();
+    ASSERT_EQ(menu->activeAction()->text(), text);
+    QTimer::singleShot(0, menu, [menu] { QTest::keyClick(menu, Qt::Key_Return); });
+}
+
+// The ROM column's mark of a row.
+QString markOf(QTreeWidgetItem* item) { return item ? item->text(3) : QString(); }
+
+TEST(PlayDialog, ChecksCodesAddsAnOwnCodeAndPlaysThemInTheStandIn) {
+    PlayEnvironment env;
+    // PASIOALE is $D851 = $09 if $03: the compare byte stands in this ROM.
+    const QString romPath = env.writeRom("1942 (Japan, USA).nes", nesRom({{0xD851, 0x03}}));
+    Dialog dialog({"nes1942", -1, {}});
+    EXPECT_EQ(dialog->windowTitle(), "Play - 1942 [NES] - Quorvantis");
+    EXPECT_EQ(QApplication::focusWidget(), dialog->codesList()) << "the list has the focus first";
+    EXPECT_EQ(dialog->codesList()->columnCount(), 3) << "no ROM, no marks";
+    EXPECT_FALSE(dialog->playButton()->isEnabled()) << "nothing to play without a ROM";
+    EXPECT_TRUE(dialog->romInfo()->text().startsWith("Choose the game's ROM file")) << dialog->romInfo()->text().toStdString();
+    ASSERT_GE(dialog->coreChoice()->count(), 1);
+    EXPECT_TRUE(dialog->coreChoice()->currentText().contains("Nestopia", Qt::CaseInsensitive))
+        << dialog->coreChoice()->currentText().toStdString();
+
+    // Two codes of the sheet: one by a click on its box, one by Space.
+    dialog.clickCheckBox("1");
+    dialog.pressOn("11", Qt::Key_Space);
+    EXPECT_EQ(dialog->checkedIds(), QStringList({"1", "11"}));
+    // Enter switches the current row as well: on, and off again.
+    dialog.pressOn("5", Qt::Key_Return);
+    EXPECT_TRUE(dialog.checked("5"));
+    QTest::keyClick(dialog->codesList(), Qt::Key_Return);
+    EXPECT_FALSE(dialog.checked("5"));
+
+    // An own code, decoded as typed; the ROM typed in its field.
+    dialog.typeInto(dialog->ownCodesField(), "sxiopo");
+    EXPECT_TRUE(dialog->ownCodesInfo()->text().startsWith("SXIOPO: $")) << dialog->ownCodesInfo()->text().toStdString();
+    dialog.typeInto(dialog->romField(), romPath);
+    ASSERT_EQ(dialog->codesList()->columnCount(), 4);
+    EXPECT_EQ(dialog->codesList()->headerItem()->text(3), "Your ROM");
+    EXPECT_TRUE(markOf(dialog.row("1")).startsWith(QStringLiteral("\u2713"))) << markOf(dialog.row("1")).toStdString();
+    EXPECT_TRUE(markOf(dialog.row("11")).startsWith(QStringLiteral("\u2717"))) << markOf(dialog.row("11")).toStdString();
+    EXPECT_TRUE(dialog.row("1")->toolTip(1).contains("fits")) << dialog.row("1")->toolTip(1).toStdString();
+    EXPECT_TRUE(dialog->romInfo()->text().contains("checkable code")) << dialog->romInfo()->text().toStdString();
+    EXPECT_TRUE(dialog->ownCodesInfo()->text().contains(QStringLiteral("\u2014"))) << "the own code checked too";
+    ASSERT_TRUE(dialog->playButton()->isEnabled()) << dialog->statusLabel()->text().toStdString();
+
+    // Play: the stand-in is started and the dialog does not wait for it.
+    QSignalSpy settled(dialog.get(), &PlayDialog::launchSettled);
+    QTest::mouseClick(dialog->playButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->playButton()->isEnabled()) << "one start at a time";
+    EXPECT_EQ(dialog->statusLabel()->text(), "Starting 1942 with 3 codes in RetroArch...");
+    ASSERT_TRUE(settled.wait(15000));
+    EXPECT_EQ(settled.front().front().toString(), QString()) << "no failure";
+    EXPECT_EQ(takeMessage(dialog.get()), QString());
+    EXPECT_EQ(dialog->statusLabel()->text(), "RetroArch played 1942 with 3 codes and has ended.");
+    EXPECT_TRUE(dialog->playButton()->isEnabled());
+
+    const QStringList args = QString::fromUtf8(readFile(env.record() + "/args")).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(args.size(), 5) << args.join(' ').toStdString();
+    EXPECT_EQ(args[0], "--config");
+    EXPECT_TRUE(args[1].startsWith(env.tmp() + '/')) << args[1].toStdString();
+    EXPECT_TRUE(args[1].endsWith("/retroarch.cfg"));
+    EXPECT_EQ(args[2], "-L");
+    EXPECT_EQ(args[3], dialog->coreChoice()->currentData().toString());
+    EXPECT_EQ(args[4], romPath);
+    const QStringList copied = filesUnder(env.record() + "/folder");
+    const QString cheatFile = QStringLiteral("Nestopia/1942 (Japan, USA).cht");
+    EXPECT_TRUE(copied.contains(cheatFile)) << copied.join(' ').toStdString();
+    EXPECT_EQ(enabledCodes(readFile(env.record() + "/folder/" + cheatFile)),
+              QStringList({"PASIOALE", "PAEIXKNY", "SXIOPO"}));
+    const QByteArray config = readFile(env.record() + "/folder/retroarch.cfg");
+    EXPECT_TRUE(config.contains("apply_cheats_after_load = \"true\"")) << config.toStdString();
+    // The private folder goes once RetroArch has ended.
+    QTRY_COMPARE_WITH_TIMEOUT(filesUnder(env.tmp()), QStringList(), 10000);
+}
+
+TEST(PlayDialog, ChoicesOfASetThatPatchesOneByteExcludeEachOther) {
+    PlayEnvironment env;
+    // Entry 10 of Ninja Gaiden: three codes that patch one byte.
+    Dialog dialog({"nesNinjaGaiden", -1, {}});
+    ASSERT_NE(dialog.row("10.1"), nullptr);
+    EXPECT_TRUE(dialog.row("10.1")->text(2).contains("(one of 3")) << dialog.row("10.1")->text(2).toStdString();
+    dialog.pressOn("10.1", Qt::Key_Space);
+    EXPECT_EQ(dialog->checkedIds(), QStringList({"10.1"}));
+    dialog.pressOn("10.3", Qt::Key_Space);
+    EXPECT_EQ(dialog->checkedIds(), QStringList({"10.3"}));
+    dialog.clickCheckBox("10.2");
+    EXPECT_EQ(dialog->checkedIds(), QStringList({"10.2"}));
+    dialog.clickCheckBox("10.2");
+    EXPECT_EQ(dialog->checkedIds(), QStringList());
+}
+
+TEST(PlayDialog, AnInvalidOwnCodeIsNamedAndNothingStarts) {
+    PlayEnvironment env;
+    const QString romPath = env.writeRom("1942.nes", nesRom({}));
+    Dialog dialog({"nes1942", -1, romPath});
+    EXPECT_EQ(dialog->romField()->text(), romPath) << "pre-filled";
+    dialog.typeInto(dialog->ownCodesField(), "SXIOPO, SXIOPB; C2C1-CF6F");
+    const QStringList lines = dialog->ownCodesInfo()->text().split('\n');
+    ASSERT_EQ(lines.size(), 3) << dialog->ownCodesInfo()->text().toStdString();
+    EXPECT_TRUE(lines[0].startsWith("SXIOPO: $"));
+    EXPECT_TRUE(lines[1].startsWith("SXIOPB: ")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[2].startsWith("C2C1-CF6F: ")) << "a SNES code on a NES sheet: " << lines[2].toStdString();
+    EXPECT_FALSE(lines[1].contains('$'));
+
+    QTest::mouseClick(dialog->playButton(), Qt::LeftButton);
+    const QString message = takeMessage(dialog.get());
+    EXPECT_TRUE(message.startsWith("Correct or remove your own code SXIOPB")) << message.toStdString();
+    EXPECT_TRUE(message.contains("C2C1-CF6F")) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(env.record() + "/args")) << "RetroArch was started";
+
+    // Corrected, it plays.
+    dialog.typeInto(dialog->ownCodesField(), "SXIOPO");
+    QSignalSpy settled(dialog.get(), &PlayDialog::launchSettled);
+    QTest::keyClick(dialog->playButton(), Qt::Key_Space);
+    ASSERT_TRUE(settled.wait(15000));
+    EXPECT_TRUE(QFile::exists(env.record() + "/args"));
+}
+
+// Entries 2 and 3 of 1942 both patch $B7DE, with 5 and with 8 lives: checked
+// together, neither Play nor Export takes them.
+TEST(PlayDialog, CodesOfTwoEntriesThatPatchOneByteAreRefusedTogether) {
+    PlayEnvironment env;
+    const QString romPath = env.writeRom("1942.nes", nesRom({}));
+    Dialog dialog({"nes1942", -1, romPath});
+    dialog.pressOn("2", Qt::Key_Space);
+    dialog.pressOn("3", Qt::Key_Space);
+    EXPECT_EQ(dialog->checkedIds(), QStringList({"2", "3"})) << "entries of their own may both be checked";
+    QTest::mouseClick(dialog->playButton(), Qt::LeftButton);
+    const QString message = takeMessage(dialog.get());
+    EXPECT_EQ(message, "2 (IESUTYZA) and 3 (AESUTYZE) patch $B7DE with different values: choose one.");
+    EXPECT_FALSE(QFile::exists(env.record() + "/args")) << "RetroArch was started";
+    QStringList seen;
+    EXPECT_EQ(handleWindows([&] { QTest::mouseClick(dialog->exportButton(), Qt::LeftButton); },
+                            [&](QWidget* up) {
+                                auto* box = qobject_cast<QMessageBox*>(up);
+                                seen << (box ? box->text() : QString::fromLatin1(up->metaObject()->className()));
+                                up->close();
+                            }),
+              1);
+    EXPECT_EQ(seen, QStringList({message}));
+}
+
+TEST(PlayDialog, ARetroArchThatFailsAtOnceIsReportedWithWhatItPrinted) {
+    PlayEnvironment env;
+    env.standIn(1);
+    const QString romPath = env.writeRom("1942.nes", nesRom({}));
+    Dialog dialog({"nes1942", -1, romPath});
+    dialog.pressOn("2", Qt::Key_Space);
+    QSignalSpy settled(dialog.get(), &PlayDialog::launchSettled);
+    QTest::keyClick(dialog->playButton(), Qt::Key_Return);
+    ASSERT_TRUE(settled.wait(15000));
+    const QString failure = settled.front().front().toString();
+    EXPECT_TRUE(failure.startsWith("RetroArch could not play 1942 with 1 code: ")) << failure.toStdString();
+    const QString message = takeMessage(dialog.get());
+    EXPECT_TRUE(message.startsWith(failure)) << message.toStdString();
+    EXPECT_TRUE(message.contains("[ERROR] stand-in for RetroArch ends with 1")) << message.toStdString();
+    EXPECT_EQ(dialog->statusLabel()->text(), failure);
+    QTRY_COMPARE_WITH_TIMEOUT(filesUnder(env.tmp()), QStringList(), 10000);
+}
+
+TEST(PlayDialog, MissingRetroArchOrCoreNamesThePackageAndDisablesPlay) {
+    struct Case {
+        std::function<void(PlayEnvironment&)> setUp;
+        const char* key;
+        const char* package;
+    };
+    const Case cases[] = {
+        {[](PlayEnvironment& env) { env.withoutRetroArch(); }, "nes1942", "retroarch"},
+        {[](PlayEnvironment& env) { env.withoutCores(); }, "nes1942", "libretro-nestopia"},
+        {[](PlayEnvironment& env) { env.withoutCores(); }, "snsFinalFantasy3", "libretro-bsnes-mercury-balanced"},
+    };
+    for (const Case& c : cases) {
+        PlayEnvironment env;
+        c.setUp(env);
+        const QString romPath = env.writeRom("game.nes", nesRom({}));
+        Dialog dialog({c.key, -1, romPath});
+        const QString status = dialog->statusLabel()->text();
+        EXPECT_TRUE(status.contains(QStringLiteral("install the Debian package %1").arg(c.package)))
+            << c.package << ": " << status.toStdString();
+        EXPECT_FALSE(dialog->playButton()->isEnabled()) << c.package;
+        EXPECT_TRUE(dialog->exportButton()->isEnabled()) << "exporting needs no RetroArch";
+    }
+}
+
+// Chooses `path` in the save dialog and checks what it offered.
+struct SaveStep {
+    QString path;
+    QStringList offered;
+    QString proposedName;
+    void operator()(QWidget* widget) {
+        auto* dialog = qobject_cast<QFileDialog*>(widget);
+        ASSERT_NE(dialog, nullptr) << widget->metaObject()->className();
+        EXPECT_EQ(dialog->objectName(), toolkit::kSaveDialogName);
+        offered = dialog->nameFilters();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        proposedName = edit->text();
+        edit->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    }
+};
+
+TEST(PlayDialog, ExportWritesEveryCheatWithTheChosenOnesSwitchedOn) {
+    PlayEnvironment env;
+    QTemporaryDir out;
+    struct Case {
+        const char* rom;  // empty: none chosen
+        const char* proposed;
+    };
+    for (const Case& c : {Case{"", "1942.cht"}, Case{"1942 (Japan, USA) (Rev 1).nes", "1942 (Japan, USA) (Rev 1).cht"}}) {
+        const QString romPath = *c.rom ? env.writeRom(QLatin1String(c.rom), nesRom({})) : QString();
+        Dialog dialog({"nes1942", -1, romPath});
+        dialog.pressOn("3", Qt::Key_Space);
+        dialog.clickCheckBox("10");
+        dialog.typeInto(dialog->ownCodesField(), "SXIOPO");
+        SaveStep step{out.filePath(QLatin1String(c.proposed)), {}, {}};
+        QStringList messages;
+        const int windows = handleWindows([&] { QTest::mouseClick(dialog->exportButton(), Qt::LeftButton); },
+                                          [&](QWidget* up) {
+                                              if (auto* box = qobject_cast<QMessageBox*>(up)) {
+                                                  messages << box->text();
+                                                  box->close();
+                                                  return;
+                                              }
+                                              step(up);
+                                          });
+        EXPECT_EQ(windows, 1) << messages.join('\n').toStdString();
+        EXPECT_EQ(step.proposedName, QLatin1String(c.proposed));
+        EXPECT_EQ(step.offered.value(0), "RetroArch cheat file (*.cht)");
+        const QByteArray written = readFile(step.path);
+        // The whole sheet and the own code, the three chosen ones on.
+        const auto cheats = retroArchCheats(written);
+        const sheets::CheatList sheet =
+            sheets::cheatsOf(sheets::compiledSheet("nes1942")->data, Platform::NES);
+        EXPECT_EQ(cheats.size(), sheet.cheats.size() + 1);
+        QStringList on;
+        for (auto [index, cheat] : cheats)
+            if (cheat["enable"] == "true") on << QString::fromStdString(cheat["desc"]);
+        ASSERT_EQ(on.size(), 3) << written.toStdString();
+        EXPECT_EQ(on[0].toStdString(), sheets::findCheat(sheet.cheats, "3")->name);
+        EXPECT_EQ(on[1].toStdString(), sheets::findCheat(sheet.cheats, "10")->name);
+        EXPECT_TRUE(on[2].contains("SXIOPO")) << on[2].toStdString();
+        QString third;
+        for (const genie::Decoded& code : sheets::findCheat(sheet.cheats, "3")->codes)
+            third += (third.isEmpty() ? "" : "+") + QString::fromStdString(code.canonical);
+        EXPECT_EQ(enabledCodes(written), QStringList({third, "OZOYUEPX+OZVULSPX", "SXIOPO"}));
+        EXPECT_TRUE(dialog->statusLabel()->text().startsWith(QStringLiteral("Saved %1").arg(c.proposed)))
+            << dialog->statusLabel()->text().toStdString();
+    }
+}
+
+// --- the ways the dialog opens -------------------------------------------------
+
+// What a modal Play dialog showed when it came up.
+struct Shown {
+    QString caption;
+    QStringList checked;
+    QString current;
+    bool listHasFocus = false;
+};
+
+Shown inspect(QWidget* window) {
+    Shown shown;
+    auto* dialog = qobject_cast<PlayDialog*>(window);
+    EXPECT_NE(dialog, nullptr) << window->metaObject()->className();
+    if (!dialog) return shown;
+    shown.caption = dialog->windowTitle();
+    shown.checked = dialog->checkedIds();
+    if (QTreeWidgetItem* current = dialog->codesList()->currentItem()) shown.current = current->text(0);
+    shown.listHasFocus = QApplication::focusWidget() == dialog->codesList();
+    return shown;
+}
+
+class OpenPlayTest : public test::MainWindowFixture {
+protected:
+    void SetUp() override { showMain(startProgram(), {60, 40}); }
+    void TearDown() override {
+        if (find::FindWindow* find = find::findWindow()) find->close();
+        MainWindowFixture::TearDown();
+    }
+    PlayEnvironment env_;
+};
+
+TEST_F(OpenPlayTest, F5AndTheContextMenuOfASheetOpenItWithTheEntryChosen) {
+    auto* sheet = new SheetWindow(*Catalogue::instance().entryByKey("nes1942"));
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    // F5 with the text cursor on entry 10's description.
+    QTextCursor cursor = sheet->view()->document()->find(QStringLiteral("Mostly Untouchable"));
+    ASSERT_FALSE(cursor.isNull());
+    cursor.clearSelection();
+    sheet->view()->setTextCursor(cursor);
+    Shown shown;
+    ASSERT_TRUE(test::whileModal([&] { QTest::keyClick(sheet->printButton(), Qt::Key_F5); },
+                                 [&](QWidget* window) { shown = inspect(window); }));
+    EXPECT_EQ(shown.caption, "Play - 1942 [NES] - Quorvantis");
+    EXPECT_EQ(shown.checked, QStringList({"10"}));
+    EXPECT_EQ(shown.current, "10");
+    EXPECT_TRUE(shown.listHasFocus);
+
+    // The view's context menu over entry 1's code: Play... chooses entry 1.
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    // The text cursor on the title, off the entries: the pointer decides.
+    sheet->view()->setTextCursor(QTextCursor(sheet->view()->document()));
+    const QTextCursor code = sheet->view()->document()->find(QStringLiteral("PASIOALE"));
+    QTextCursor at(sheet->view()->document());
+    at.setPosition(code.selectionStart() + 2);
+    const QPoint point = sheet->view()->cursorRect(at).center();
+    ASSERT_TRUE(sheet->view()->viewport()->rect().contains(point));
+    QStringList items;
+    const int windows = handleWindows(
+        [&] {
+            QContextMenuEvent request(QContextMenuEvent::Mouse, point, sheet->view()->viewport()->mapToGlobal(point));
+            QApplication::sendEvent(sheet->view()->viewport(), &request);
+        },
+        [&](QWidget* up) {
+            if (auto* menu = qobject_cast<QMenu*>(up)) {
+                for (QAction* action : menu->actions())
+                    if (!action->isSeparator()) items << action->text() + '\t' + action->shortcut().toString();
+                choose(menu, "Play...");
+                return;
+            }
+            shown = inspect(up);
+            up->close();
+        });
+    EXPECT_EQ(windows, 2);
+    EXPECT_TRUE(items.contains("Play...\tF5")) << items.join(", ").toStdString();
+    EXPECT_EQ(shown.checked, QStringList({"1"}));
+    sheet->close();
+}
+
+TEST_F(OpenPlayTest, F5AndTheContextMenuOfAFindResultOpenItWithThatEntryChosen) {
+    QTest::keyClick(main_->windowHandle(), Qt::Key_F, Qt::ControlModifier);
+    find::FindWindow* find = find::findWindow();
+    ASSERT_NE(find, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(find));
+    QTest::keyClicks(find->queryField(), "mostly untouchable");
+    QTRY_VERIFY(find->resultsList()->model()->rowCount() > 0);
+    int row = -1;
+    const auto& results = find->results().results;
+    for (std::size_t i = 0; i < results.size() && row < 0; ++i)
+        if (results[i].kind == sheets::ResultKind::Code && results[i].sheet->entry->key == "nes1942") row = int(i);
+    ASSERT_GE(row, 0);
+    const QString number = QString::number(results[std::size_t(row)].entry->number);
+
+    QTest::keyClick(find->queryField(), Qt::Key_Down);
+    for (int i = 0; i < row; ++i) QTest::keyClick(find->resultsList(), Qt::Key_Down);
+    Shown shown;
+    ASSERT_TRUE(test::whileModal([&] { QTest::keyClick(find->resultsList(), Qt::Key_F5); },
+                                 [&](QWidget* window) { shown = inspect(window); }));
+    EXPECT_EQ(shown.caption, "Play - 1942 [NES] - Quorvantis");
+    EXPECT_EQ(shown.checked, QStringList({number}));
+
+    // The context menu from the keyboard (the Menu key) offers Play... too.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(find));
+    find->resultsList()->setFocus();
+    QStringList items;
+    shown = {};
+    handleWindows([&] { QTest::keyClick(find->resultsList(), Qt::Key_Menu); },
+                  [&](QWidget* up) {
+                      if (auto* menu = qobject_cast<QMenu*>(up)) {
+                          for (QAction* action : menu->actions())
+                              items << action->text() + '\t' + action->shortcut().toString();
+                          choose(menu, "Play...");
+                          return;
+                      }
+                      shown = inspect(up);
+                      up->close();
+                  });
+    EXPECT_EQ(items, QStringList({"Open Sheet\t", "Play...\tF5"}));
+    EXPECT_EQ(shown.checked, QStringList({number}));
+}
+
+}  // namespace
