@@ -11,7 +11,8 @@ target_link_libraries(search_tests PRIVATE quorvantis_sheets quorvantis_catalogu
 gtest_discover_tests(search_tests DISCOVERY_MODE PRE_TEST)
 
 add_executable(find_command_tests "${CMAKE_CURRENT_LIST_DIR}/find_command_test.cpp"
-                                  "${PROJECT_SOURCE_DIR}/tools/find_command.cpp")
+                                  "${PROJECT_SOURCE_DIR}/tools/find_command.cpp"
+                                  "${PROJECT_SOURCE_DIR}/tools/cli.cpp")
 target_link_libraries(find_command_tests PRIVATE quorvantis_sheets quorvantis_catalogue GTest::gtest_main)
 quorvantis_headers(find_command_tests PRIVATE FOLDER "${PROJECT_SOURCE_DIR}/tools")
 gtest_discover_tests(find_command_tests DISCOVERY_MODE PRE_TEST)
