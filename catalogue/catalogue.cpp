@@ -135,7 +135,9 @@ std::string CatalogueEntry::caption() const {
 }
 
 const Catalogue& Catalogue::instance() {
-    static const Catalogue catalogue;
+    // Never taken apart: everything the program shows points into it, up
+    // to the end of the process.
+    static const Catalogue& catalogue = *new Catalogue;
     return catalogue;
 }
 

@@ -6,7 +6,8 @@ if(NOT TARGET GTest::gtest_main)
 endif()
 include(GoogleTest)
 
-add_executable(search_tests "${CMAKE_CURRENT_LIST_DIR}/search_test.cpp")
+add_executable(search_tests "${CMAKE_CURRENT_LIST_DIR}/search_test.cpp"
+                            "${CMAKE_CURRENT_LIST_DIR}/compiled_sheets_test.cpp")
 target_link_libraries(search_tests PRIVATE quorvantis_sheets quorvantis_catalogue GTest::gtest_main)
 gtest_discover_tests(search_tests DISCOVERY_MODE PRE_TEST)
 

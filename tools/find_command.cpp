@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "catalogue/catalogue.h"
+#include "sheets/compiled_sheets.h"
 #include "sheets/search.h"
 #include "tools/cli.h"
 
@@ -44,18 +46,22 @@ int runFindCommand(const std::vector<std::string>& words, std::ostream& out, std
     }
     const sheets::Query parsed = sheets::parseQuery(query);
     if (parsed.empty()) return cli::commandUsageError(err, "find", kFindUsage, "a WORD is missing");
-    const sheets::SearchResults results = sheets::SearchIndex::compiled().search(parsed);
-    for (const sheets::SearchResult& result : results.results) {
-        const CatalogueEntry& entry = *result.sheet->entry;
+    // What the Find window finds, read straight from the compiled-in tables:
+    // a short command makes no sheet's model.
+    const sheets::SearchPlaces found = sheets::compiledIndexWithoutSheets().places(parsed);
+    const auto entries = Catalogue::instance().entries();
+    for (const sheets::ResultPlace& place : found.results) {
+        const CatalogueEntry& entry = entries[place.sheet];
         out << entry.key << '\t' << platformName(entry.platform) << '\t';
-        if (result.kind == sheets::ResultKind::Title)
-            out << "0\t" << field(result.sheet->data.title) << '\n';
-        else
-            out << result.entry->number << '\t' << field(sheets::codesText(*result.entry, entry.platform)) << '\t'
-                << field(result.entry->description) << '\n';
+        if (place.kind == sheets::ResultKind::Title) {
+            out << "0\t" << field(sheets::compiledTitle(place.sheet)) << '\n';
+        } else {
+            const sheets::CompiledEntryText text = sheets::compiledEntryText(place.sheet, place.item);
+            out << text.number << '\t' << field(text.codes) << '\t' << field(text.description) << '\n';
+        }
     }
     // A failure to write is the dispatcher's to tell, once.
-    return results.results.empty() ? 1 : 0;
+    return found.results.empty() ? 1 : 0;
 }
 
 const cli::Subcommand kFindCommand{"find", "WORD...", "find games and codes by title, description or code",
