@@ -9,7 +9,6 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -237,7 +236,8 @@ std::optional<toolkit::SaveChoice> SheetWindow::askSaveFile(const QString& capti
 }
 
 std::optional<QString> SheetWindow::failed(const QString& message) {
-    QMessageBox::warning(this, windowTitle(), message);
+    // As a failed print is told: over the window, without waiting for the user.
+    toolkit::showMessage(this, QStringLiteral("saveFailureMessage"), message);
     return message;
 }
 

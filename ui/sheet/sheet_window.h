@@ -71,8 +71,9 @@ public:
     // Export Cheats...: asks for a file, offering the cheat file formats that
     // fit the console, and writes the sheet's codes to it. Save as PDF...:
     // asks for a file and writes the pages that Print makes into it. When the
-    // file cannot be written, says so in a message box naming the file and
-    // the cause and returns the message; a cancelled dialog is no failure.
+    // file cannot be written, says so as a failed print is told (a message
+    // over the window that nothing waits for), naming the file and the cause,
+    // and returns the message; a cancelled dialog is no failure.
     std::optional<QString> exportCheats();
     std::optional<QString> saveAsPdf();
 
