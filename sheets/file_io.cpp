@@ -43,7 +43,12 @@ fs::path temporaryBeside(const fs::path& target) {
     }();
     std::mt19937_64 mix(seed + counter.fetch_add(1));
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    return folder / ("." + target.filename().string() + "." + std::to_string(mix() % 1000000000000ULL) + ".tmp");
+    std::string name = ".";  // appended piece by piece, as GCC 12 warns about "." + a temporary
+    name += target.filename().string();
+    name += '.';
+    name += std::to_string(mix() % 1000000000000ULL);
+    name += ".tmp";
+    return folder / name;
 }
 
 #ifdef QUORVANTIS_POSIX_FILES
