@@ -48,11 +48,11 @@ bool names(const CatalogueEntry& entry, std::string_view wanted) {
 
 std::string unknownKeyMessage(std::string_view key) {
     std::string message = "no entry has the key '" + std::string(key) + "'";
-    std::string wanted = condensed(key);
-    for (const std::string_view article : {"the", "a"})
-        if (key.size() > article.size() && condensed(key.substr(0, article.size() + 1)) == article &&
-            key[article.size()] == ' ')
-            wanted = condensed(key.substr(article.size() + 1));
+    // "The Legend of Zelda" as the catalogue writes it, "Legend of Zelda, The".
+    std::string_view title = key;
+    for (const std::string_view article : {"the ", "The ", "THE ", "a ", "A "})
+        if (title.starts_with(article)) title.remove_prefix(article.size());
+    const std::string wanted = condensed(title);
     std::vector<std::string_view> keys;
     if (!wanted.empty())
         for (const CatalogueEntry& entry : Catalogue::instance().entries())
