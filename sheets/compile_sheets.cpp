@@ -20,13 +20,25 @@ namespace {
 using namespace quorvantis;
 using namespace quorvantis::sheets;
 
+// "{first, second}", appended piece by piece ("{" + a temporary string makes
+// GCC 12 warn about an overlap that cannot happen).
+std::string braced(std::string_view first, std::size_t second) {
+    std::string text = "{";
+    text += first;
+    text += ", ";
+    text += std::to_string(second);
+    text += '}';
+    return text;
+}
+std::string braced(std::size_t first, std::size_t second) { return braced(std::to_string(first), second); }
+
 // The pool of text, and each piece's place in it as "{at, size}".
 class Pool {
 public:
     std::string add(std::string_view piece) {
         const std::size_t at = bytes_.size();
         bytes_ += piece;
-        return "{" + std::to_string(at) + ", " + std::to_string(piece.size()) + "}";
+        return braced(at, piece.size());
     }
     const std::string& bytes() const { return bytes_; }
 
@@ -70,9 +82,7 @@ void writeNumbers(std::ostream& out, const char* name, const std::vector<std::ui
     out << "\n};\n\n";
 }
 
-std::string span(const char* name, std::size_t size) {
-    return "{" + std::string(name) + ", " + std::to_string(size) + "}";
-}
+std::string span(const char* name, std::size_t size) { return braced(name, size); }
 
 bool readFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
