@@ -17,6 +17,25 @@ for b in "$build"/bench/*_bench; do
     echo "== $(basename "$b") (median of 5 repetitions)"
     brief "$b"
 done
+# `find` as a whole process against grep over the same 780 sheets: the
+# search index is compiled in, so a search pays no reading or indexing.
+median_ms() {  # the median wall time of 15 runs (after 3 to warm up), in ms
+    local runs=() start
+    for i in 1 2 3; do "$@" >/dev/null 2>&1 || true; done
+    for i in $(seq 15); do
+        start=$EPOCHREALTIME
+        "$@" >/dev/null 2>&1 || true
+        runs+=("$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", (b - a) * 1000 }')")
+    done
+    printf '%s\n' "${runs[@]}" | sort -g | sed -n 8p
+}
+echo "== find as a process against grep over the sheets (median of 15)"
+find_ms=$(median_ms "$build/tools/quorvantis-sheets" find infinite lives)
+grep_ms=$(median_ms grep -rli --include=*.rtf "infinite lives" NES SNES)
+echo "quorvantis-sheets find infinite lives: $find_ms ms"
+echo "grep -rli --include=*.rtf \"infinite lives\" NES SNES: $grep_ms ms"
+awk -v f="$find_ms" -v g="$grep_ms" 'BEGIN { printf "find against grep: %.2fx (target: at most 1.0x)\n", f / g }'
+
 # Start-up is timed on X11, on a private Xvfb display when there is one; the
 # offscreen platform draws nothing to a server and would flatter the figures.
 if command -v Xvfb >/dev/null 2>&1; then

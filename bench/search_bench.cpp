@@ -1,6 +1,6 @@
-// The search over every compiled-in sheet: building the index (from the sheets
-// already read, and with the reading of all 780 sheets that the first search
-// of a run also pays), and queries of one to three words, among them a
+// The search over every compiled-in sheet: building the index at run time
+// (from the sheets already read, and with the reading of all 780 sheets), what
+// the first search of a run pays now that the build does both, and queries of one to three words, among them a
 // one-letter query that matches most of the catalogue.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
+#include "sheets/compiled_sheets.h"
 #include "sheets/search.h"
 
 namespace {
@@ -41,6 +42,28 @@ void BM_ReadSheetsAndBuildIndex(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadSheetsAndBuildIndex)->Unit(benchmark::kMillisecond);
+
+// What the first search of a run costs now that the build read the sheets
+// and worked out the index: the Find window's models and index made from the
+// compiled-in tables, and the find command's index alone (it makes no model).
+void BM_CompiledSheetsAndIndex(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::vector<Sheet> sheets = sheetsFromTables();
+        const SearchIndex index(sheets, indexPartsFromTables());
+        benchmark::DoNotOptimize(index.entryCount());
+    }
+}
+BENCHMARK(BM_CompiledSheetsAndIndex)->Unit(benchmark::kMillisecond);
+
+void BM_CompiledIndexAlone(benchmark::State& state) {
+    std::vector<Platform> platforms;
+    for (const CatalogueEntry& entry : Catalogue::instance().entries()) platforms.push_back(entry.platform);
+    for (auto _ : state) {
+        const SearchIndex index(platforms, indexPartsFromTables());
+        benchmark::DoNotOptimize(index.entryCount());
+    }
+}
+BENCHMARK(BM_CompiledIndexAlone)->Unit(benchmark::kMillisecond);
 
 void BM_Query(benchmark::State& state, const char* query) {
     const SearchIndex& index = SearchIndex::compiled();

@@ -135,7 +135,9 @@ std::string CatalogueEntry::caption() const {
 }
 
 const Catalogue& Catalogue::instance() {
-    static const Catalogue catalogue;
+    // Never taken apart: everything the program shows points into it, up
+    // to the end of the process.
+    static const Catalogue& catalogue = *new Catalogue;
     return catalogue;
 }
 
@@ -165,7 +167,7 @@ Catalogue::Catalogue() {
 
     auto addEntry = [this](Platform p, LetterGroup g, std::optional<int> position,
                            std::optional<std::string_view> listText, std::string_view key, std::string_view title,
-                           std::string_view file) {
+                           std::string_view file, WindowMode mode) {
         paths_.push_back(documentPathOf(p, g, title, file));
         CatalogueEntry e;
         e.key = key;
@@ -178,6 +180,7 @@ Catalogue::Catalogue() {
         e.documentPath = paths_.back();  // paths_ never reallocates: reserved above
         e.viewWidth = viewWidthOf(key);
         e.document = documentOf(e.documentPath);
+        e.mode = mode;
         entries_.push_back(e);
     };
 
@@ -193,7 +196,7 @@ Catalogue::Catalogue() {
                 rows_.push_back(IndexRow{r.listText, r.entryKey, r.mode});
                 if (!r.entryKey.empty()) {
                     const auto title = r.windowTitle.empty() ? withoutTrailingSpace(r.listText) : r.windowTitle;
-                    addEntry(t.platform, g, position, r.listText, r.entryKey, title, r.documentFile);
+                    addEntry(t.platform, g, position, r.listText, r.entryKey, title, r.documentFile, r.mode);
                 }
             }
             groups_[p][static_cast<std::size_t>(order)] =
@@ -202,7 +205,7 @@ Catalogue::Catalogue() {
         assert(i == t.rows.size() && "index rows must be grouped in group order");
         for (const auto& l : t.loose)
             addEntry(t.platform, *LetterGroup::fromCaption(std::string_view(&l.group, 1)), std::nullopt, std::nullopt,
-                     l.key, l.windowTitle, l.documentFile);
+                     l.key, l.windowTitle, l.documentFile, WindowMode::Modal);
     }
     std::sort(entries_.begin(), entries_.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
 }

@@ -70,6 +70,9 @@ struct CatalogueEntry {
     std::string_view documentPath;  // backslashes, as stored: NES\RTF\#\1942.rtf
     int viewWidth = 10850;  // twips
     std::string_view document;  // the code sheet's RTF bytes
+    // How the entry's sheet window is shown, wherever it is opened from: the
+    // window mode of the row that names it; modal when no row names it.
+    WindowMode mode = WindowMode::Modal;
 
     // The window title followed by the caption suffix.
     std::string caption() const;

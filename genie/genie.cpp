@@ -184,8 +184,16 @@ std::string encode(const Patch& patch) {
 
 std::string describe(const Patch& patch) {
     const bool nes = patch.console == Console::NES;
-    std::string text = "$" + hex(patch.address, nes ? 4 : 6) + " = $" + hex(patch.value, 2);
-    if (patch.compare) text += " if $" + hex(*patch.compare, 2);
+    // Appended piece by piece: "$" + a temporary string makes GCC 12 warn
+    // (-Wrestrict) about an overlap that cannot happen.
+    std::string text = "$";
+    text += hex(patch.address, nes ? 4 : 6);
+    text += " = $";
+    text += hex(patch.value, 2);
+    if (patch.compare) {
+        text += " if $";
+        text += hex(*patch.compare, 2);
+    }
     return text;
 }
 

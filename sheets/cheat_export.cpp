@@ -49,10 +49,17 @@ std::string cutUtf8(std::string text, std::size_t maxBytes) {
     return text;
 }
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-        text.replace(at, from.size(), to);
-    return text;
+// Built by appending, never by replacing in place.
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t done = 0;
+    for (std::size_t at; (at = text.find(from, done)) != std::string_view::npos; done = at + from.size()) {
+        out.append(text.substr(done, at - done));
+        out.append(to);
+    }
+    out.append(text.substr(done));
+    return out;
 }
 
 // Whether two patches leave one byte with different values: the same address,

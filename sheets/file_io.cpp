@@ -27,9 +27,7 @@ std::string readError(const fs::path& path, std::string_view cause) {
     return "cannot read " + path.string() + ": " + std::string(cause);
 }
 
-std::string writeError(const fs::path& path, std::string_view cause) {
-    return "cannot write " + path.string() + ": " + std::string(cause);
-}
+WriteFailure writeFailure(const fs::path& path, int error) { return WriteFailure{path, error, std::strerror(error)}; }
 
 std::string tooLarge(const fs::path& path, std::size_t maxBytes) {
     return readError(path, "the file is larger than the limit of " + std::to_string(maxBytes) + " bytes");
@@ -45,7 +43,12 @@ fs::path temporaryBeside(const fs::path& target) {
     }();
     std::mt19937_64 mix(seed + counter.fetch_add(1));
     const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    return folder / ("." + target.filename().string() + "." + std::to_string(mix() % 1000000000000ULL) + ".tmp");
+    std::string name = ".";  // appended piece by piece, as GCC 12 warns about "." + a temporary
+    name += target.filename().string();
+    name += '.';
+    name += std::to_string(mix() % 1000000000000ULL);
+    name += ".tmp";
+    return folder / name;
 }
 
 #ifdef QUORVANTIS_POSIX_FILES
@@ -106,22 +109,39 @@ FileRead readPosix(const fs::path& path, std::size_t maxBytes) {
     return result;
 }
 
-// Writes bytes into a new temporary file beside path, flushed and synced;
-// on failure nothing is left behind.
-std::optional<std::string> stage(const fs::path& path, std::string_view bytes, fs::path& temporary) {
+// Whether an existing file may be replaced by this process, as an editor
+// asks: the system's own answer for the user, and for root, whom the system
+// lets write anything, whether anyone may write it at all.
+int writeRefusal(const fs::path& path, const struct stat& info) {
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno == EACCES) return EACCES;
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return EACCES;
+    return 0;
+}
+
+// Writes bytes into a new temporary file beside path, flushed and synced,
+// with the permission bits of the file it is to replace; on failure nothing
+// is left behind.
+std::optional<WriteFailure> stage(const fs::path& path, std::string_view bytes, fs::path& temporary) {
+    // A symbolic link is replaced, not followed: only a file at the target
+    // itself hands on its permissions, or refuses to be replaced.
+    struct stat replaced {};
+    const bool replacing = ::lstat(path.c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
+    if (replacing)
+        if (const int refused = writeRefusal(path, replaced)) return writeFailure(path, refused);
     int fd = -1;
     for (int attempt = 0; fd < 0; ++attempt) {
         temporary = temporaryBeside(path);
         // O_EXCL with O_CREAT never follows a symbolic link, and 0666 lets the
         // umask decide the permissions as for any new file.
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt == 16)) return writeError(path, errnoText(errno));
+        if (fd < 0 && (errno != EEXIST || attempt == 16)) return writeFailure(path, errno);
     }
-    const auto fail = [&](int error) -> std::optional<std::string> {
+    const auto fail = [&](int error) -> std::optional<WriteFailure> {
         if (fd >= 0) ::close(fd);
         ::unlink(temporary.c_str());
-        return writeError(path, errnoText(error));
+        return writeFailure(path, error);
     };
+    if (replacing && ::fchmod(fd, replaced.st_mode & 0777) != 0) return fail(errno);
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR) continue;
@@ -136,12 +156,12 @@ std::optional<std::string> stage(const fs::path& path, std::string_view bytes, f
 }
 
 // Renames a staged file over its target; on failure the temporary file is removed.
-std::optional<std::string> commit(const fs::path& temporary, const fs::path& path) {
+std::optional<WriteFailure> commit(const fs::path& temporary, const fs::path& path) {
     // rename replaces a symbolic link at the target itself, never what it points to.
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
-        return writeError(path, errnoText(error));
+        return writeFailure(path, error);
     }
     // Make the rename itself durable; a folder that cannot be synced is no failure of the write.
     const fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
@@ -174,28 +194,40 @@ FileRead readPortable(const fs::path& path, std::size_t maxBytes) {
     return FileRead{std::move(bytes), {}};
 }
 
-std::optional<std::string> stage(const fs::path& path, std::string_view bytes, fs::path& temporary) {
+WriteFailure writeFailure(const fs::path& path, const std::error_code& error) {
+    return WriteFailure{path, error.value(), error.message()};
+}
+
+std::optional<WriteFailure> stage(const fs::path& path, std::string_view bytes, fs::path& temporary) {
+    std::error_code ec;
+    const fs::file_status replaced = fs::symlink_status(path, ec);
+    const bool replacing = !ec && fs::is_regular_file(replaced);
+    if (replacing && (replaced.permissions() & (fs::perms::owner_write | fs::perms::group_write |
+                                                fs::perms::others_write)) == fs::perms::none)
+        return writeFailure(path, std::make_error_code(std::errc::permission_denied));
     temporary = temporaryBeside(path);
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) return writeError(path, "the folder cannot take a new file");
+    if (!out) return writeFailure(path, std::make_error_code(std::errc::permission_denied));
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     out.flush();
     if (!out) {
         out.close();
         std::error_code ec;
         fs::remove(temporary, ec);
-        return writeError(path, "write error");
+        return writeFailure(path, std::make_error_code(std::errc::io_error));
     }
+    out.close();
+    if (replacing) fs::permissions(temporary, replaced.permissions(), ec);
     return std::nullopt;
 }
 
-std::optional<std::string> commit(const fs::path& temporary, const fs::path& path) {
+std::optional<WriteFailure> commit(const fs::path& temporary, const fs::path& path) {
     std::error_code ec;
     fs::rename(temporary, path, ec);
     if (ec) {
         std::error_code ignored;
         fs::remove(temporary, ignored);
-        return writeError(path, ec.message());
+        return writeFailure(path, ec);
     }
     return std::nullopt;
 }
@@ -217,13 +249,15 @@ FileRead readFileBounded(const fs::path& path, std::size_t maxBytes) {
 #endif
 }
 
-std::optional<std::string> writeFileWhole(const fs::path& path, std::string_view bytes) {
+std::string WriteFailure::message() const { return "cannot write " + path.string() + ": " + cause; }
+
+std::optional<WriteFailure> writeFileWhole(const fs::path& path, std::string_view bytes) {
     fs::path temporary;
     if (auto failed = stage(path, bytes, temporary)) return failed;
     return commit(temporary, path);
 }
 
-std::optional<std::string> writeFilesWhole(std::span<const FileContent> files) {
+std::optional<WriteFailure> writeFilesWhole(std::span<const FileContent> files) {
     std::vector<fs::path> staged;
     staged.reserve(files.size());
     for (const FileContent& file : files) {
@@ -241,6 +275,35 @@ std::optional<std::string> writeFilesWhole(std::span<const FileContent> files) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<WriteFailure> createFolders(const fs::path& folder, std::vector<fs::path>& created) {
+    // The missing folders, from the innermost out.
+    std::vector<fs::path> missing;
+    std::error_code ec;
+    for (fs::path at = folder; !at.empty(); at = at.parent_path()) {
+        const fs::file_status status = fs::symlink_status(at, ec);
+        if (status.type() != fs::file_type::not_found && status.type() != fs::file_type::none) break;
+        missing.push_back(at);
+        if (at == at.parent_path()) break;
+    }
+    const std::size_t before = created.size();
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        const bool made = fs::create_directory(*it, ec);
+        if (ec) {
+            const WriteFailure failure{*it, ec.value(), ec.message()};
+            removeFolders(std::span<const fs::path>(created).subspan(before));
+            created.resize(before);
+            return failure;
+        }
+        if (made) created.push_back(*it);  // not one that another process made meanwhile
+    }
+    return std::nullopt;
+}
+
+void removeFolders(std::span<const fs::path> created) {
+    std::error_code ignored;
+    for (auto it = created.rbegin(); it != created.rend(); ++it) fs::remove(*it, ignored);  // only an empty one
 }
 
 }  // namespace quorvantis::sheets

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace quorvantis::sheets {
 
@@ -26,13 +27,28 @@ struct FileRead {
 };
 FileRead readFileBounded(const std::filesystem::path& path, std::size_t maxBytes);
 
+// Why a file could not be written: the file and the cause, kept apart so
+// that each caller words the failure its own way.
+struct WriteFailure {
+    std::filesystem::path path;  // the file (or folder) that could not be written
+    int error = 0;  // the system's error number (ENOSPC, EACCES...)
+    std::string cause;  // the system's text for it ("No space left on device")
+
+    // "cannot write PATH: CAUSE".
+    std::string message() const;
+};
+
 // Writes bytes as the whole content of path: into a uniquely named temporary
 // file in the same folder, flushed and synced to disk, then renamed over the
-// target. A symbolic link at the target is replaced, never followed. On any
-// failure the temporary file is removed, the target is left as it was and
-// the message names the file and the cause ("No space left on device");
-// none on success.
-std::optional<std::string> writeFileWhole(const std::filesystem::path& path, std::string_view bytes);
+// target. A symbolic link at the target is replaced, never followed. A file
+// that is replaced keeps its permission bits (a new file gets them from the
+// umask); a file the user may not write is refused, as an editor refuses it,
+// although replacing it would only need the folder: one that the system
+// does not let the user write, and, for root, whom the system lets write
+// anything, one that no one may write (no write bit set). On any failure
+// the temporary file is removed and the target is left as it was; none on
+// success.
+std::optional<WriteFailure> writeFileWhole(const std::filesystem::path& path, std::string_view bytes);
 
 // Writes several files so that a failure to write leaves every target as it
 // was: all contents go to temporary files beside their targets first, and
@@ -43,6 +59,17 @@ struct FileContent {
     std::filesystem::path path;
     std::string bytes;
 };
-std::optional<std::string> writeFilesWhole(std::span<const FileContent> files);
+std::optional<WriteFailure> writeFilesWhole(std::span<const FileContent> files);
+
+// Creates a folder and the missing folders above it, and adds each folder it
+// creates to `created`, outer ones first, so that a write that fails later
+// can take them away again with removeFolders. On failure the folders it
+// created itself are removed again.
+std::optional<WriteFailure> createFolders(const std::filesystem::path& folder,
+                                          std::vector<std::filesystem::path>& created);
+
+// Removes the folders, inner ones first (the reverse order of `created`),
+// each only when it is empty.
+void removeFolders(std::span<const std::filesystem::path> created);
 
 }  // namespace quorvantis::sheets

@@ -157,11 +157,12 @@ std::vector<std::pair<std::size_t, std::size_t>> matchRanges(std::string_view te
     return merged;
 }
 
-SearchIndex::SearchIndex(std::span<const Sheet> sheets) {
-    sheets_.reserve(sheets.size());
-    for (const Sheet& sheet : sheets) sheets_.push_back(&sheet);
-    std::sort(sheets_.begin(), sheets_.end(),
-              [](const Sheet* a, const Sheet* b) { return cataloguePosition(*a) < cataloguePosition(*b); });
+SearchIndex::SearchIndex(std::span<const Sheet> sheets) : given_(sheets) {
+    order_.resize(sheets.size());
+    for (std::uint32_t i = 0; i < order_.size(); ++i) order_[i] = i;
+    std::sort(order_.begin(), order_.end(), [&sheets](std::uint32_t a, std::uint32_t b) {
+        return cataloguePosition(sheets[a]) < cataloguePosition(sheets[b]);
+    });
 
     const auto addTitle = [this](std::string_view title, std::size_t spanStart) {
         const std::string folded = foldForSearch(title);
@@ -177,8 +178,8 @@ SearchIndex::SearchIndex(std::span<const Sheet> sheets) {
         titleText_ += '\n';
     };
 
-    for (std::uint32_t s = 0; s < sheets_.size(); ++s) {
-        const Sheet& sheet = *sheets_[s];
+    for (std::uint32_t s = 0; s < order_.size(); ++s) {
+        const Sheet& sheet = sheets[order_[s]];
         platforms_.push_back(sheet.entry->platform);
         const std::size_t start = titleText_.size();
         addTitle(sheet.data.title, start);
@@ -187,10 +188,10 @@ SearchIndex::SearchIndex(std::span<const Sheet> sheets) {
         if (titleText_.size() == start) titleText_ += '\n';
         titleEnds_.push_back(static_cast<std::uint32_t>(titleText_.size()));
 
-        for (const SheetItem& item : sheet.data.items) {
-            const auto* entry = std::get_if<CodeEntry>(&item);
+        for (std::uint32_t i = 0; i < sheet.data.items.size(); ++i) {
+            const auto* entry = std::get_if<CodeEntry>(&sheet.data.items[i]);
             if (!entry) continue;
-            entries_.push_back({s, entry});
+            entries_.push_back({s, i});
             entryText_ += foldForSearch(entry->description);
             entryText_ += '\n';
             const auto addCodes = [this](const CodeSet& set) {
@@ -204,8 +205,40 @@ SearchIndex::SearchIndex(std::span<const Sheet> sheets) {
             entryEnds_.push_back(static_cast<std::uint32_t>(entryText_.size()));
         }
     }
-    charCounts_.fill(0);
     for (const char c : entryText_) ++charCounts_[static_cast<unsigned char>(c)];
+}
+
+SearchIndex::SearchIndex(std::span<const Sheet> sheets, Parts parts)
+    : SearchIndex(std::span<const Platform>(), std::move(parts)) {
+    given_ = sheets;
+    platforms_.clear();
+    for (const std::uint32_t i : order_) platforms_.push_back(sheets[i].entry->platform);
+}
+
+SearchIndex::SearchIndex(std::span<const Platform> platforms, Parts parts)
+    : order_(std::move(parts.sheetOrder)),
+      titleText_(std::move(parts.titleText)),
+      titleEnds_(std::move(parts.titleEnds)),
+      entryText_(std::move(parts.entryText)),
+      entryEnds_(std::move(parts.entryEnds)),
+      charCounts_(parts.characterCounts) {
+    platforms_.reserve(order_.size());
+    if (!platforms.empty())
+        for (const std::uint32_t i : order_) platforms_.push_back(platforms[i]);
+    entries_.reserve(parts.entrySheets.size());
+    for (std::size_t e = 0; e < parts.entrySheets.size(); ++e)
+        entries_.push_back({parts.entrySheets[e], parts.entryItems[e]});
+}
+
+SearchIndex::Parts SearchIndex::parts() const {
+    Parts parts{order_, titleText_, titleEnds_, {}, {}, entryText_, entryEnds_, charCounts_};
+    parts.entrySheets.reserve(entries_.size());
+    parts.entryItems.reserve(entries_.size());
+    for (const IndexedEntry& entry : entries_) {
+        parts.entrySheets.push_back(entry.sheet);
+        parts.entryItems.push_back(entry.item);
+    }
+    return parts;
 }
 
 std::size_t SearchIndex::rarestPosition(std::string_view form) const {
@@ -246,7 +279,23 @@ void SearchIndex::scan(std::string_view text, const std::vector<std::uint32_t>& 
 
 SearchResults SearchIndex::search(const Query& query, std::optional<Platform> console) const {
     SearchResults out;
+    if (given_.empty()) return out;  // made without the sheets
+    SearchPlaces found = places(query, console);
+    out.results.reserve(found.results.size());
+    for (const ResultPlace& place : found.results) {
+        const Sheet* sheet = &given_[place.sheet];
+        const CodeEntry* entry = place.kind == ResultKind::Code ? &std::get<CodeEntry>(sheet->data.items[place.item]) : nullptr;
+        out.results.push_back({place.kind, sheet, entry});
+    }
+    out.games = found.games;
+    out.codes = found.codes;
+    return out;
+}
+
+SearchPlaces SearchIndex::places(const Query& query, std::optional<Platform> console) const {
+    SearchPlaces out;
     if (query.empty()) return out;
+    const std::size_t sheetCount = order_.size();
 
     // Words with longer forms first: they tend to match less, and after the
     // first word only the entries still in the running are looked at.
@@ -262,14 +311,14 @@ SearchResults SearchIndex::search(const Query& query, std::optional<Platform> co
 
     // For each sheet and each entry, whether every word so far was found in
     // the sheet's titles (titleAll), or in the titles or the entry (entryAll).
-    std::vector<std::uint8_t> titleAll(sheets_.size(), 1), entryAll(entries_.size(), 1);
-    std::vector<std::uint8_t> titleHit(sheets_.size()), entryHit(entries_.size());
+    std::vector<std::uint8_t> titleAll(sheetCount, 1), entryAll(entries_.size(), 1);
+    std::vector<std::uint8_t> titleHit(sheetCount), entryHit(entries_.size());
     bool first = true;
     for (const QueryWord* word : words) {
         std::fill(titleHit.begin(), titleHit.end(), 0);
         for (const std::string& form : word->forms)
             if (!form.empty()) scan(titleText_, titleEnds_, form, titleHit);
-        for (std::size_t s = 0; s < sheets_.size(); ++s) titleAll[s] &= titleHit[s];
+        for (std::size_t s = 0; s < sheetCount; ++s) titleAll[s] &= titleHit[s];
 
         if (first) {
             std::fill(entryHit.begin(), entryHit.end(), 0);
@@ -292,16 +341,16 @@ SearchResults SearchIndex::search(const Query& query, std::optional<Platform> co
         }
     }
 
-    std::vector<std::uint8_t> gameFound(sheets_.size(), 0);
-    for (std::size_t s = 0; s < sheets_.size(); ++s) {
+    std::vector<std::uint8_t> gameFound(sheetCount, 0);
+    for (std::size_t s = 0; s < sheetCount; ++s) {
         if (!titleAll[s] || (console && platforms_[s] != *console)) continue;
-        out.results.push_back({ResultKind::Title, sheets_[s], nullptr});
+        out.results.push_back({ResultKind::Title, order_[s], 0});
         gameFound[s] = 1;
     }
     for (std::size_t e = 0; e < entries_.size(); ++e) {
         const std::uint32_t s = entries_[e].sheet;
         if (!entryAll[e] || (console && platforms_[s] != *console)) continue;
-        out.results.push_back({ResultKind::Code, sheets_[s], entries_[e].entry});
+        out.results.push_back({ResultKind::Code, order_[s], entries_[e].item});
         gameFound[s] = 1;
         ++out.codes;
     }

@@ -62,13 +62,53 @@ struct SearchResults {
     std::size_t codes = 0;  // code results
 };
 
+// A result by places: its sheet's place among the sheets the index was made
+// over and, for a code result, its entry's place among that sheet's items.
+struct ResultPlace {
+    ResultKind kind = ResultKind::Title;
+    std::uint32_t sheet = 0;
+    std::uint32_t item = 0;  // code results only
+};
+
+struct SearchPlaces {
+    std::vector<ResultPlace> results;  // in the order of SearchResults::results
+    std::size_t games = 0;
+    std::size_t codes = 0;
+};
+
 class SearchIndex {
 public:
     // An index over `sheets`, which must outlive it. Every sheet needs its
     // catalogue entry.
     explicit SearchIndex(std::span<const Sheet> sheets);
 
-    // The index over every compiled-in sheet, built on first use.
+    // What an index is made of, apart from the sheets: the build works it
+    // out once for the compiled-in sheets and compiles it into the program.
+    struct Parts {
+        std::vector<std::uint32_t> sheetOrder;  // the sheets in catalogue order, as places in `sheets`
+        std::string titleText;  // every sheet's folded titles, each sheet's span ending with '\n'
+        std::vector<std::uint32_t> titleEnds;  // where each sheet's span ends, in catalogue order
+        // Each code entry: its sheet's place in catalogue order and its
+        // place among that sheet's items.
+        std::vector<std::uint32_t> entrySheets;
+        std::vector<std::uint32_t> entryItems;
+        std::string entryText;  // every entry's folded description and codes
+        std::vector<std::uint32_t> entryEnds;
+        std::array<std::uint32_t, 256> characterCounts{};  // of each byte in entryText
+
+        bool operator==(const Parts&) const = default;
+    };
+    // An index over `sheets` made of `parts` worked out for these very
+    // sheets; nothing is folded or searched again.
+    SearchIndex(std::span<const Sheet> sheets, Parts parts);
+    // An index made of parts alone, without the sheets' models: `platforms`
+    // holds the console of each sheet the parts were worked out for. It
+    // answers places() only; search() finds nothing.
+    SearchIndex(std::span<const Platform> platforms, Parts parts);
+    Parts parts() const;
+
+    // The index over every compiled-in sheet, made on first use from the
+    // parts the build worked out.
     static const SearchIndex& compiled();
 
     // The results of `query`; with a console, only that console's. An empty
@@ -77,14 +117,16 @@ public:
     SearchResults search(std::string_view query, std::optional<Platform> console = std::nullopt) const {
         return search(parseQuery(query), console);
     }
+    // The same results as places.
+    SearchPlaces places(const Query& query, std::optional<Platform> console = std::nullopt) const;
 
-    std::size_t sheetCount() const { return sheets_.size(); }
+    std::size_t sheetCount() const { return order_.size(); }
     std::size_t entryCount() const { return entries_.size(); }
 
 private:
     struct IndexedEntry {
         std::uint32_t sheet;  // index into sheets_
-        const CodeEntry* entry;
+        std::uint32_t item;  // index into the sheet's items
     };
 
     // Marks in `hits` every span of `text` (ending at `ends`) that holds `form`.
@@ -95,14 +137,15 @@ private:
     // The place in `form` of its character that is least common in the index.
     std::size_t rarestPosition(std::string_view form) const;
 
-    std::vector<const Sheet*> sheets_;  // catalogue order
+    std::span<const Sheet> given_;  // the sheets as given; none for an index made without them
+    std::vector<std::uint32_t> order_;  // the places of sheets_ in given_
     std::vector<Platform> platforms_;  // of sheets_
     std::string titleText_;  // every sheet's folded titles, each span ending with '\n'
     std::vector<std::uint32_t> titleEnds_;
     std::vector<IndexedEntry> entries_;  // code entries in sheet order, sheets in catalogue order
     std::string entryText_;  // every entry's folded description and codes
     std::vector<std::uint32_t> entryEnds_;
-    std::array<std::size_t, 256> charCounts_{};  // of each byte in entryText_
+    std::array<std::uint32_t, 256> charCounts_{};  // of each byte in entryText_
 };
 
 }  // namespace quorvantis::sheets

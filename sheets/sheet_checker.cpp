@@ -67,9 +67,8 @@ bool isInfoValue(std::string_view name, std::string_view value, Platform platfor
 
 class Checker {
 public:
-    Checker(const Document& doc, Platform platform) : paragraphs_(doc.paragraphs), platform_(platform) {
-        texts_.reserve(paragraphs_.size());
-        for (const Paragraph& p : paragraphs_) texts_.push_back(p.text());
+    Checker(const Document& doc, std::span<const std::string> texts, Platform platform)
+        : paragraphs_(doc.paragraphs), texts_(texts), platform_(platform) {
         for (const Problem& problem : doc.problems)
             issue(0, "RTF: " + problem.message + " (at byte " + std::to_string(problem.offset) + ")");
     }
@@ -92,7 +91,7 @@ public:
 
 private:
     const std::vector<Paragraph>& paragraphs_;
-    std::vector<std::string> texts_;  // of paragraphs_, each worked out once
+    std::span<const std::string> texts_;  // of paragraphs_, each worked out once
     Platform platform_;
     std::size_t at_ = 0;  // 0-based index of the next paragraph
     std::vector<SheetIssue> issues_;
@@ -265,8 +264,20 @@ bool isCode(std::string_view code, Platform platform) {
 
 std::string_view alternativeSeparator(Platform platform) { return platform == Platform::NES ? " -OR- " : " OR "; }
 
+std::vector<std::string> paragraphTexts(const Document& document) {
+    std::vector<std::string> texts;
+    texts.reserve(document.paragraphs.size());
+    for (const Paragraph& p : document.paragraphs) texts.push_back(p.text());
+    return texts;
+}
+
 std::vector<SheetIssue> checkSheet(const Document& document, Platform platform) {
-    return Checker(document, platform).run();
+    const std::vector<std::string> texts = paragraphTexts(document);
+    return Checker(document, texts, platform).run();
+}
+
+std::vector<SheetIssue> checkSheet(const Document& document, std::span<const std::string> texts, Platform platform) {
+    return Checker(document, texts, platform).run();
 }
 
 }  // namespace quorvantis::sheets

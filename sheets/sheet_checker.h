@@ -4,6 +4,7 @@
 // and group headings between them.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,12 @@ struct SheetIssue {
 // Every place where the sheet departs from the structure, in document order,
 // after the reader's own problems. Empty for a conforming sheet.
 std::vector<SheetIssue> checkSheet(const rtf::Document& document, Platform platform);
+// The text of every paragraph (Paragraph::text()), one a paragraph.
+std::vector<std::string> paragraphTexts(const rtf::Document& document);
+// checkSheet, given the text of every paragraph (Paragraph::text()) already
+// worked out, one a paragraph.
+std::vector<SheetIssue> checkSheet(const rtf::Document& document, std::span<const std::string> texts,
+                                   Platform platform);
 
 // Code notation of a platform: NES six or eight letters of AEGIKLNOPSTUVXYZ,
 // SNES "XXXX-XXXX" in upper-case hexadecimal.

@@ -91,8 +91,9 @@ struct ReadSheet {
 };
 ReadSheet readSheet(std::string_view rtf, Platform platform, std::string_view key);
 
-// Every compiled-in sheet, read on first use (never at start-up) and kept for
-// the life of the program; in the order of Catalogue::entries() (by key).
+// Every compiled-in sheet, made on first use (never at start-up) from the
+// model the build read from its RTF (compiled_tables.h), and kept for the
+// life of the program; in the order of Catalogue::entries() (by key).
 std::span<const Sheet> compiledSheets();
 // The compiled-in sheet of an entry key, or nullptr.
 const Sheet* compiledSheet(std::string_view key);

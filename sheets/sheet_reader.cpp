@@ -1,5 +1,4 @@
-// Reads a code sheet in the canonical form back into the structured model, and
-// keeps the compiled-in sheets read once for the life of the program.
+// Reads a code sheet in the canonical form back into the structured model.
 #include <algorithm>
 #include <charconv>
 
@@ -60,13 +59,9 @@ CodeEntry parseEntryLine(std::string_view line, Platform platform) {
 }
 
 // The sheet's content, whatever the checker finds wrong with its structure.
-SheetData readData(const rtf::Document& document, Platform platform, std::string_view key) {
+SheetData readData(std::span<const std::string> texts, Platform platform, std::string_view key) {
     SheetData data;
     data.key = key;
-    const std::vector<rtf::Paragraph>& paragraphs = document.paragraphs;
-    std::vector<std::string> texts;
-    texts.reserve(paragraphs.size());
-    for (const rtf::Paragraph& p : paragraphs) texts.push_back(p.text());
 
     if (!texts.empty()) data.title = texts[0];
     if (texts.size() > kInfoParagraph) data.info = parseInfo(texts[kInfoParagraph], platform);
@@ -111,33 +106,14 @@ std::string codesText(const CodeEntry& entry, Platform platform) {
 ReadSheet readSheet(std::string_view rtf, Platform platform, std::string_view key) {
     ReadSheet result;
     const rtf::Document document = rtf::parse(rtf);
-    for (const SheetIssue& issue : checkSheet(document, platform))
+    // Each paragraph's text is worked out once, for the checker and the model.
+    const std::vector<std::string> texts = paragraphTexts(document);
+    for (const SheetIssue& issue : checkSheet(document, texts, platform))
         result.problems.push_back(issue.paragraph > 0
                                       ? "paragraph " + std::to_string(issue.paragraph) + ": " + issue.message
                                       : issue.message);
-    result.data = readData(document, platform, key);
+    result.data = readData(texts, platform, key);
     return result;
-}
-
-std::span<const Sheet> compiledSheets() {
-    // Read on first use; a function-local static is initialised exactly once,
-    // also when several threads ask at the same time.
-    static const std::vector<Sheet> sheets = [] {
-        std::vector<Sheet> all;
-        const auto entries = Catalogue::instance().entries();
-        all.reserve(entries.size());
-        for (const CatalogueEntry& entry : entries)
-            all.push_back(Sheet{&entry, readData(rtf::parse(entry.document), entry.platform, entry.key)});
-        return all;
-    }();
-    return sheets;
-}
-
-const Sheet* compiledSheet(std::string_view key) {
-    const std::span<const Sheet> sheets = compiledSheets();
-    const auto it = std::lower_bound(sheets.begin(), sheets.end(), key,
-                                     [](const Sheet& sheet, std::string_view k) { return sheet.entry->key < k; });
-    return it != sheets.end() && it->entry->key == key ? &*it : nullptr;
 }
 
 }  // namespace quorvantis::sheets

@@ -182,6 +182,28 @@ TEST(CatalogueResolve, PositionsAndModes) {
     EXPECT_EQ(modeless, 1);
 }
 
+// An entry carries the window mode of the row that names it, so that every
+// way of opening it (its row, Find) shows it alike; an entry that no row
+// names is modal.
+TEST(CatalogueResolve, EveryEntryHasTheModeOfItsRow) {
+    int named = 0, modeless = 0;
+    for (const CatalogueEntry& entry : cat().entries()) {
+        modeless += entry.mode == WindowMode::Modeless;
+        if (!entry.listPosition) {
+            EXPECT_EQ(entry.mode, WindowMode::Modal) << entry.key;
+            continue;
+        }
+        ++named;
+        const auto row = cat().resolveRow(entry.platform, entry.group, *entry.listPosition);
+        ASSERT_TRUE(row.has_value()) << entry.key;
+        EXPECT_EQ(row->entryKey, entry.key);
+        EXPECT_EQ(row->mode, entry.mode) << entry.key;
+    }
+    EXPECT_GT(named, 700);
+    EXPECT_EQ(modeless, 1);
+    EXPECT_EQ(cat().entryByKey("nesBackToTheFuture")->mode, WindowMode::Modeless);
+}
+
 TEST(CatalogueEntries, CaptionsPathsAndWidths) {
     struct Case {
         std::string_view key, caption, path;

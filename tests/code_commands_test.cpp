@@ -65,7 +65,7 @@ TEST_F(CodeCommands, OutputMessagesAndExitStatus) {
          "YEUZUGAA\tNES\tACB3\t07\t00\tYEUZUGAA\n"
          "C222-D4DD\tSNES\t00D0D8\tAD\t-\tC222-D4DD\n",
          "SXBOPO: 'B' at position 3 is not a NES Game Genie letter\n"
-         "quorvantis-sheets decode: C222-D4D: 8 hexadecimal digits expected (XXXX-XXXX), got 7"},
+         "quorvantis-sheets: decode: C222-D4D: 8 hexadecimal digits expected (XXXX-XXXX), got 7"},
         {{"decode", "SXSOPO"}, 0, "SXSOPO\tNES\t91D9\tAD\t-\tSXIOPO\n", "not canonical"},
         {{"decode"}, 2, "", "a code or --all expected"},
         {{"decode", "--every"}, 2, "", "unknown option --every"},
@@ -88,7 +88,7 @@ TEST_F(CodeCommands, OutputMessagesAndExitStatus) {
         {{"export", "--format", "mesen"}, 2, "", "a sheet key expected"},
         {{"export", "--format", "mesen", "nes1942", "nesContra"}, 2, "", "one sheet key expected"},
         {{"export", "--format", "mesen", "nes1942", "--out"}, 2, "", "--out needs a value"},
-        {{"export", "--format", "retroarch", "nesNoSuchGame"}, 1, "", "no catalogue entry has the key nesNoSuchGame"},
+        {{"export", "--format", "retroarch", "nesNoSuchGame"}, 1, "", "no entry has the key 'nesNoSuchGame'"},
         {{"export", "--format", "fceux", "sns7thSaga"}, 1, "", "FCEUX cheat files hold NES codes only"},
         {{"export", "--format", "snes9x", "nes1942"}, 1, "", "Snes9x cheat files hold SNES codes only"},
         {{"export", "--format", "retroarch", "nes1942"},
@@ -102,7 +102,7 @@ TEST_F(CodeCommands, OutputMessagesAndExitStatus) {
         const Outcome r = run(c.args);
         EXPECT_EQ(r.status, c.status) << r.err;
         if (c.args.back() == "--help")
-            EXPECT_TRUE(r.out.starts_with("usage: quorvantis-sheets decode CODE...")) << r.out;
+            EXPECT_TRUE(r.out.starts_with("usage: quorvantis-sheets " + c.args[0] + " ")) << r.out;
         else if (c.args[0] == "export" && c.status == 0)
             EXPECT_TRUE(r.out.starts_with(c.out)) << r.out;
         else
@@ -163,7 +163,7 @@ TEST_F(CodeCommands, ExportWritesTheFileWholeOrReportsWhyNot) {
     const Outcome missing =
         run({"export", "--format", "retroarch", "nes1942", "--out", (dir_ / "no" / "x.cht").string()});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.err.find("quorvantis-sheets export: "), std::string::npos);
+    EXPECT_NE(missing.err.find("quorvantis-sheets: export: "), std::string::npos);
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(dir_), fs::directory_iterator()).size(), 4u)
         << "only stdout, stderr, the exported file and the locked folder remain";
 }

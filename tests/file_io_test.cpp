@@ -15,6 +15,8 @@
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace {
@@ -92,13 +94,16 @@ TEST_F(FileIoTest, AFailedWriteNamesTheFileAndLeavesNoTemporaryFile) {
     fs::create_directories(folderTarget / "inside");
     auto error = writeFileWhole(folderTarget, "x");
     ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find(folderTarget.string()), std::string::npos) << *error;
+    EXPECT_EQ(error->path, folderTarget);
+    EXPECT_EQ(error->error, EISDIR);
+    EXPECT_EQ(error->message(), "cannot write " + folderTarget.string() + ": " + error->cause);
     EXPECT_EQ(names(dir_), std::vector<std::string>{"taken"});
 
     // A folder that does not exist.
     error = writeFileWhole(dir_ / "missing" / "file", "x");
     ASSERT_TRUE(error.has_value());
-    EXPECT_NE(error->find("No such file or directory"), std::string::npos) << *error;
+    EXPECT_EQ(error->error, ENOENT);
+    EXPECT_EQ(error->cause, "No such file or directory");
 
     // A folder without write permission (root may write anyway, so only as a user).
     if (::geteuid() != 0) {
@@ -109,10 +114,79 @@ TEST_F(FileIoTest, AFailedWriteNamesTheFileAndLeavesNoTemporaryFile) {
         error = writeFileWhole(locked / "file", "new");
         fs::permissions(locked, fs::perms::owner_all);
         ASSERT_TRUE(error.has_value());
-        EXPECT_NE(error->find("Permission denied"), std::string::npos) << *error;
+        EXPECT_EQ(error->cause, "Permission denied") << error->message();
         EXPECT_EQ(names(locked), std::vector<std::string>{"file"});
         EXPECT_EQ(readFileBounded(locked / "file", 100).bytes, "old");
     }
+}
+
+// A replaced file keeps its permission bits; one that may not be written is
+// refused with the file named, as an editor refuses it, and left as it was.
+// The refused files have no write bit at all, which refuses them to root too
+// (the system would let root write them), so the test shows the refusal
+// whoever runs it.
+TEST_F(FileIoTest, AReplacedFileKeepsItsPermissionsAndAWriteProtectedOneIsRefused) {
+    struct Case {
+        fs::perms before;
+        bool refused;
+    };
+    using P = fs::perms;
+    const Case cases[] = {
+        {P::owner_read | P::owner_write, false},
+        {P::owner_read | P::owner_write | P::group_read | P::others_read, false},
+        {P::owner_all | P::group_read | P::group_exec, false},
+        {P::owner_read | P::group_read | P::others_read, true},
+        {P::none, true},
+    };
+    const ::mode_t mask = ::umask(0077);  // a new file would get 0600
+    for (const Case& c : cases) {
+        const fs::path file = dir_ / "kept.cht";
+        put(file, "old");
+        fs::permissions(file, c.before);
+        const auto error = writeFileWhole(file, "new");
+        EXPECT_EQ(error.has_value(), c.refused) << static_cast<int>(c.before);
+        if (error) {
+            EXPECT_EQ(error->error, EACCES);
+            EXPECT_EQ(error->message(), "cannot write " + file.string() + ": Permission denied");
+        }
+        EXPECT_EQ(fs::status(file).permissions(), c.before);
+        fs::permissions(file, P::owner_read | P::owner_write);
+        EXPECT_EQ(readFileBounded(file, 100).bytes, c.refused ? "old" : "new");
+        EXPECT_EQ(names(dir_), std::vector<std::string>{"kept.cht"});  // no temporary file left
+        fs::remove(file);
+    }
+    // A new file gets what the umask leaves.
+    ASSERT_EQ(writeFileWhole(dir_ / "new.cht", "x"), std::nullopt);
+    EXPECT_EQ(fs::status(dir_ / "new.cht").permissions(), P::owner_read | P::owner_write);
+    ::umask(mask);
+}
+
+TEST_F(FileIoTest, FoldersMadeForAWriteAreTakenAwayAgain) {
+    using quorvantis::sheets::createFolders;
+    using quorvantis::sheets::removeFolders;
+    std::vector<fs::path> created;
+    fs::create_directories(dir_ / "there");
+    ASSERT_EQ(createFolders(dir_ / "there" / "a" / "b", created), std::nullopt);
+    ASSERT_EQ(createFolders(dir_ / "there" / "a" / "c", created), std::nullopt);
+    ASSERT_EQ(createFolders(dir_ / "there", created), std::nullopt);  // nothing to make
+    EXPECT_EQ(created, (std::vector<fs::path>{dir_ / "there" / "a", dir_ / "there" / "a" / "b",
+                                              dir_ / "there" / "a" / "c"}));
+
+    // Below a file no folder can be made; what this call made is gone again.
+    put(dir_ / "there" / "a" / "file", "x");
+    const auto failed = createFolders(dir_ / "there" / "a" / "file" / "d", created);
+    ASSERT_TRUE(failed.has_value());
+    EXPECT_EQ(failed->path, dir_ / "there" / "a" / "file" / "d");
+    EXPECT_EQ(created.size(), 3u);
+
+    // A folder that holds something stays.
+    removeFolders(created);
+    EXPECT_TRUE(fs::exists(dir_ / "there" / "a" / "file"));
+    EXPECT_FALSE(fs::exists(dir_ / "there" / "a" / "b"));
+    EXPECT_FALSE(fs::exists(dir_ / "there" / "a" / "c"));
+    fs::remove(dir_ / "there" / "a" / "file");
+    removeFolders(created);
+    EXPECT_EQ(names(dir_), std::vector<std::string>{"there"});
 }
 
 TEST_F(FileIoTest, ReadingRefusesWhatIsNotABoundedRegularFile) {

@@ -6,12 +6,14 @@ if(NOT TARGET GTest::gtest_main)
 endif()
 include(GoogleTest)
 
-add_executable(search_tests "${CMAKE_CURRENT_LIST_DIR}/search_test.cpp")
+add_executable(search_tests "${CMAKE_CURRENT_LIST_DIR}/search_test.cpp"
+                            "${CMAKE_CURRENT_LIST_DIR}/compiled_sheets_test.cpp")
 target_link_libraries(search_tests PRIVATE quorvantis_sheets quorvantis_catalogue GTest::gtest_main)
 gtest_discover_tests(search_tests DISCOVERY_MODE PRE_TEST)
 
 add_executable(find_command_tests "${CMAKE_CURRENT_LIST_DIR}/find_command_test.cpp"
-                                  "${PROJECT_SOURCE_DIR}/tools/find_command.cpp")
+                                  "${PROJECT_SOURCE_DIR}/tools/find_command.cpp"
+                                  "${PROJECT_SOURCE_DIR}/tools/cli.cpp")
 target_link_libraries(find_command_tests PRIVATE quorvantis_sheets quorvantis_catalogue GTest::gtest_main)
 quorvantis_headers(find_command_tests PRIVATE FOLDER "${PROJECT_SOURCE_DIR}/tools")
 gtest_discover_tests(find_command_tests DISCOVERY_MODE PRE_TEST)

@@ -596,7 +596,9 @@ TEST(SheetCodesFailure, AnUnwritableFolderGetsAMessageAndNoFile) {
                                           [&](QWidget* up) {
                                               if (auto* box = qobject_cast<QMessageBox*>(up)) {
                                                   message = box->text();
-                                                  EXPECT_EQ(box->icon(), QMessageBox::Warning);
+                                                  // Told as a failed print is: over the window, not waited for.
+                                                  EXPECT_EQ(box->objectName(), QStringLiteral("saveFailureMessage"));
+                                                  EXPECT_EQ(box->windowModality(), Qt::WindowModal);
                                                   box->close();
                                                   return;
                                               }
@@ -608,6 +610,59 @@ TEST(SheetCodesFailure, AnUnwritableFolderGetsAMessageAndNoFile) {
         EXPECT_EQ(filesIn(folder), QStringList()) << c.file;
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Replacing a file after "Replace?" keeps its permission bits; a file that
+// no one may write is refused with a message naming it, as an editor does,
+// and stays as it was (no write bit at all refuses root too).
+TEST(SheetCodesFailure, AReplacedFileKeepsItsPermissionsAndAWriteProtectedOneIsRefused) {
+    Sheet sheet("nes1942");
+    QTemporaryDir folder;
+    struct Case {
+        QFile::Permissions permissions;
+        bool refused;
+    };
+    const Case cases[] = {
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup, false},
+        {QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther, true},
+    };
+    for (const Case& c : cases) {
+        SaveDialogStep step(folder.filePath(QStringLiteral("sheet.cht")));
+        {
+            QFile old(step.path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("old");
+        }
+        ASSERT_TRUE(QFile::setPermissions(step.path, c.permissions));
+        QString question, message;
+        sheet.activate();
+        handleWindows([&] { QTest::keyClick(sheet->printButton(), Qt::Key_E, Qt::ControlModifier); },
+                      [&](QWidget* up) {
+                          auto* box = qobject_cast<QMessageBox*>(up);
+                          if (!box) return step(up);
+                          if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                              question = box->text();
+                              yes->click();
+                          } else {
+                              message = box->text();
+                              box->close();
+                          }
+                      });
+        EXPECT_TRUE(question.contains(QStringLiteral("already exists"))) << question.toStdString();
+        const QFile::Permissions user = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+        EXPECT_EQ(QFile::permissions(step.path) & ~user, c.permissions);
+        QFile::setPermissions(step.path, QFile::ReadOwner | QFile::WriteOwner);
+        QFile now(step.path);
+        ASSERT_TRUE(now.open(QIODevice::ReadOnly));
+        if (c.refused) {
+            EXPECT_EQ(message, QStringLiteral("Could not save \"%1\": permission denied.").arg(step.path));
+            EXPECT_EQ(now.readAll(), "old");
+        } else {
+            EXPECT_EQ(message, QString());
+            EXPECT_TRUE(now.readAll().startsWith("cheats = "));
+        }
+        EXPECT_EQ(filesIn(folder.path()), QStringList({"sheet.cht"}));
+    }
 }
 
 // A full disk: the two commands again, in a process of its own that sees a

@@ -27,6 +27,7 @@ if(NOT TARGET nlohmann_json::nlohmann_json)
 endif()
 add_executable(sheets_command_tests "${CMAKE_CURRENT_LIST_DIR}/sheets_command_test.cpp")
 target_link_libraries(sheets_command_tests PRIVATE quorvantis_catalogue nlohmann_json::nlohmann_json GTest::gtest_main)
-target_compile_definitions(sheets_command_tests PRIVATE QUORVANTIS_SHEETS_COMMAND="$<TARGET_FILE:quorvantis-sheets>")
+target_compile_definitions(sheets_command_tests PRIVATE QUORVANTIS_SHEETS_COMMAND="$<TARGET_FILE:quorvantis-sheets>"
+                           QUORVANTIS_VERSION="${PROJECT_VERSION}")
 add_dependencies(sheets_command_tests quorvantis-sheets)
 gtest_discover_tests(sheets_command_tests DISCOVERY_MODE PRE_TEST)

@@ -13,6 +13,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,59 +91,108 @@ bool terminalSafe(const std::string& s) {
     });
 }
 
-TEST_F(SheetsCommandTest, ArgumentErrorsNameWhatIsWrong) {
+// Every error speaks with one voice: "quorvantis-sheets: COMMAND: " and what
+// is wrong as its first line; after a wrong command line, the usage of that
+// command (of the program, before a command) and where its help is.
+TEST_F(SheetsCommandTest, EveryErrorNamesItsCommandAndAWrongCommandLineItsUsage) {
     struct Case {
         std::vector<std::string> args;
         int status;
-        const char* err;
+        const char* err;  // the first line of stderr, exactly
     };
     const Case cases[] = {
-        {{}, 2, "a COMMAND is missing"},
-        {{"frobnicate"}, 2, "unknown command frobnicate"},
-        {{"index", "x"}, 2, "index: unexpected argument x"},
-        {{"write", "--data", "d"}, 2, "write: --out ROOT is missing"},
-        {{"write", "--out", "o"}, 2, "write: --data DIR is missing"},
-        {{"write", "--data"}, 2, "write: --data needs a value"},
-        {{"write", "--data", "a", "--data=b", "--out", "o"}, 2, "write: --data is given more than once"},
-        {{"write", "--data", "a", "--out", "o", "extra"}, 2, "write: unexpected argument extra"},
-        {{"check"}, 2, "check: give --all or at least one KEY"},
-        {{"check", "--all", "--all"}, 2, "check: --all is given more than once"},
-        {{"check", "--all", "nes1942"}, 2, "check: give --all or keys, not both"},
-        {{"check", "--all=yes"}, 2, "check: --all takes no value"},
-        {{"check", "--bogus"}, 2, "check: unknown option --bogus"},
-        {{"check-file", "f"}, 2, "check-file: --platform nes|snes is missing"},
-        {{"check-file", "--platform", "nes"}, 2, "check-file: FILE is missing"},
-        {{"check-file", "f", "--platform", "gb"}, 2, "check-file: --platform must be nes or snes, not gb"},
-        {{"check-file", "f", "--platform", "nes", "--platform", "snes"},
-         2,
-         "check-file: --platform is given more than once"},
-        {{"check-file", "f", "g", "--platform", "nes"}, 2, "check-file: one FILE at a time; unexpected argument g"},
-        {{"text"}, 2, "text: KEY is missing"},
-        {{"text", "nes1942", "nes1943"}, 2, "text: one KEY at a time"},
-        {{"text", "nesNoSuchGame"}, 1, "no catalogue entry has the key nesNoSuchGame"},
-        {{"check", "nes1942", "nesNoSuchGame"}, 1, "no catalogue entry has the key nesNoSuchGame"},
+        {{}, 2, "quorvantis-sheets: a COMMAND is missing"},
+        {{"frobnicate"}, 2, "quorvantis-sheets: unknown command frobnicate"},
+        {{"index", "x"}, 2, "quorvantis-sheets: index: unexpected argument x"},
+        {{"write", "--data", "d"}, 2, "quorvantis-sheets: write: --out ROOT is missing"},
+        {{"write", "--out", "o"}, 2, "quorvantis-sheets: write: --data DIR is missing"},
+        {{"write", "--data"}, 2, "quorvantis-sheets: write: --data needs a value"},
+        {{"write", "--data", "a", "--data=b", "--out", "o"}, 2, "quorvantis-sheets: write: --data is given more than once"},
+        {{"write", "--data", "a", "--out", "o", "extra"}, 2, "quorvantis-sheets: write: unexpected argument extra"},
+        {{"write", "--data", "/no/such/folder", "--out", "o"}, 1, "quorvantis-sheets: write: cannot read /no/such/folder/nes.json: No such file or directory"},
+        {{"check"}, 2, "quorvantis-sheets: check: give --all or at least one KEY"},
+        {{"check", "--all", "--all"}, 2, "quorvantis-sheets: check: --all is given more than once"},
+        {{"check", "--all", "nes1942"}, 2, "quorvantis-sheets: check: give --all or keys, not both"},
+        {{"check", "--all=yes"}, 2, "quorvantis-sheets: check: --all takes no value"},
+        {{"check", "--bogus"}, 2, "quorvantis-sheets: check: unknown option --bogus"},
+        {{"check", "nes1942", "nesNoSuchGame"}, 1, "quorvantis-sheets: check: no entry has the key 'nesNoSuchGame'; find it with: quorvantis-sheets find WORD..."},
+        {{"check-file", "f"}, 2, "quorvantis-sheets: check-file: --platform nes|snes is missing"},
+        {{"check-file", "--platform", "nes"}, 2, "quorvantis-sheets: check-file: FILE is missing"},
+        {{"check-file", "f", "--platform", "gb"}, 2, "quorvantis-sheets: check-file: --platform must be nes or snes, not gb"},
+        {{"check-file", "f", "--platform", "nes", "--platform", "snes"}, 2, "quorvantis-sheets: check-file: --platform is given more than once"},
+        {{"check-file", "f", "g", "--platform", "nes"}, 2, "quorvantis-sheets: check-file: one FILE at a time; unexpected argument g"},
+        {{"check-file", "/no/such.rtf", "--platform", "nes"}, 1, "quorvantis-sheets: check-file: cannot read /no/such.rtf: No such file or directory"},
+        {{"text"}, 2, "quorvantis-sheets: text: KEY is missing"},
+        {{"text", "nes1942", "nes1943"}, 2, "quorvantis-sheets: text: one KEY at a time"},
+        {{"text", "nesNoSuchGame"}, 1, "quorvantis-sheets: text: no entry has the key 'nesNoSuchGame'; find it with: quorvantis-sheets find WORD..."},
+        {{"text", "Mega Man 2"}, 1, "quorvantis-sheets: text: no entry has the key 'Mega Man 2'; did you mean nesMegaMan2?"},
+        {{"text", "NESMEGAMAN2"}, 1, "quorvantis-sheets: text: no entry has the key 'NESMEGAMAN2'; did you mean nesMegaMan2?"},
+        {{"decode"}, 2, "quorvantis-sheets: decode: a code or --all expected"},
+        {{"decode", "SXBOPO"}, 1, "quorvantis-sheets: decode: SXBOPO: 'B' at position 3 is not a NES Game Genie letter"},
+        {{"encode", "--gb", "1", "2"}, 2, "quorvantis-sheets: encode: --nes or --snes expected, got --gb"},
+        {{"export", "nes1942"}, 2, "quorvantis-sheets: export: --format retroarch|fceux|snes9x|mesen expected"},
+        {{"export", "--format", "mesen", "Mega Man 2"}, 1, "quorvantis-sheets: export: no entry has the key 'Mega Man 2'; did you mean nesMegaMan2?"},
+        {{"export", "--format", "fceux", "sns7thSaga"}, 1, "quorvantis-sheets: export: FCEUX cheat files hold NES codes only; this is a SNES sheet"},
+        {{"export", "--format", "mesen", "nes1942", "--out", "/no/such/folder/x.json"}, 1, "quorvantis-sheets: export: cannot write /no/such/folder/x.json: No such file or directory"},
+        {{"find"}, 2, "quorvantis-sheets: find: a WORD is missing"},
+        {{"find", "--nes", "zelda"}, 2, "quorvantis-sheets: find: unknown option --nes"},
     };
     for (const Case& c : cases) {
         const Result r = run(c.args);
-        const std::string what = c.args.empty() ? "(none)" : c.args[0];
-        EXPECT_EQ(r.status, c.status) << what << ": " << r.err;
-        EXPECT_TRUE(contains(r.err, std::string("quorvantis-sheets: ") + c.err)) << what << ": " << r.err;
-        if (c.status == 2) {
-            EXPECT_TRUE(contains(r.err, "Try 'quorvantis-sheets --help'.")) << r.err;
+        const std::string command = c.args.empty() ? "(none)" : c.args[0];
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err);
+        EXPECT_EQ(r.out, "");
+        if (c.status != 2) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        } else if (std::string(c.err).starts_with("quorvantis-sheets: " + command + ": ")) {
+            // Then the command's own usage lines, and nobody else's.
+            std::vector<std::string> lines;
+            std::istringstream in(r.err);
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+            ASSERT_GE(lines.size(), 3u) << r.err;
+            EXPECT_TRUE(lines[1].starts_with("usage: quorvantis-sheets " + command)) << r.err;
+            for (std::size_t i = 2; i + 1 < lines.size(); ++i)
+                EXPECT_TRUE(lines[i].starts_with("       quorvantis-sheets " + command + " ")) << r.err;
+            EXPECT_TRUE(r.err.ends_with("Try 'quorvantis-sheets " + command + " --help' for more.\n")) << r.err;
+        } else {
+            EXPECT_TRUE(r.err.ends_with("Try 'quorvantis-sheets --help'.\n")) << r.err;
         }
-        EXPECT_EQ(r.out, "") << what;
     }
 }
 
-TEST_F(SheetsCommandTest, HelpPrintsTheUsageAndSucceeds) {
-    for (const std::vector<std::string>& args :
-         {std::vector<std::string>{"--help"}, {"help"}, {"write", "--help"}, {"check-file", "x", "--help"}}) {
-        const Result r = run(args);
-        EXPECT_EQ(r.status, 0) << args[0];
-        EXPECT_TRUE(r.out.starts_with("usage: quorvantis-sheets COMMAND")) << r.out;
-        EXPECT_TRUE(contains(r.out, "check-file FILE --platform nes|snes"));
-        EXPECT_EQ(r.err, "");
+// Each subcommand's --help is its own usage and what it does; the program's
+// lists every subcommand; --version prints the version.
+TEST_F(SheetsCommandTest, HelpIsEachCommandsOwnAndVersionPrintsTheVersion) {
+    const Result general = run({"--help"});
+    EXPECT_EQ(general.status, 0);
+    EXPECT_TRUE(general.out.starts_with("usage: quorvantis-sheets COMMAND")) << general.out;
+    EXPECT_EQ(general.err, "");
+    const char* commands[] = {"index", "write", "check", "check-file", "text", "decode", "encode", "export", "find"};
+    std::vector<std::string> pages;
+    for (const char* command : commands) {
+        EXPECT_TRUE(contains(general.out, std::string("\n  ") + command + " ")) << command;
+        for (const std::vector<std::string>& args : {std::vector<std::string>{command, "--help"},
+                                                     {command, "x", "-h"}, {"help", command}}) {
+            SCOPED_TRACE(testing::PrintToString(args));
+            const Result r = run(args);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, "");
+            EXPECT_TRUE(r.out.starts_with(std::string("usage: quorvantis-sheets ") + command)) << r.out;
+            // The synopsis, a blank line, then what the command does.
+            EXPECT_TRUE(contains(r.out, "\n\n")) << r.out;
+            EXPECT_GT(r.out.size(), r.out.find("\n\n") + 40) << r.out;
+            if (args[1] == "--help") pages.push_back(r.out);
+        }
     }
+    std::sort(pages.begin(), pages.end());
+    EXPECT_EQ(std::adjacent_find(pages.begin(), pages.end()), pages.end()) << "every page is a command's own";
+
+    const Result version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quorvantis-sheets " QUORVANTIS_VERSION "\n");
+    EXPECT_EQ(version.err, "");
 }
 
 TEST_F(SheetsCommandTest, IndexTextAndCheckPrintTheCatalogue) {
@@ -216,7 +266,7 @@ TEST_F(SheetsCommandTest, ControlCharactersArePrintedEscaped) {
 
     const Result missing = run({"text", "nes\x1b[31mRed\x9b"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_TRUE(contains(missing.err, "the key nes\\x1b[31mRed\\x9b")) << missing.err;
+    EXPECT_TRUE(contains(missing.err, "the key 'nes\\x1b[31mRed\\x9b'")) << missing.err;
     EXPECT_TRUE(terminalSafe(missing.err));
 
     fs::create_directories(dir_ / "data");
@@ -241,15 +291,36 @@ TEST_F(SheetsCommandTest, OutputThatCannotBeWrittenFails) {
         {"check", "nes1942"},
         {"check-file", "/work/no-such-file-anywhere", "--platform", "nes"},
         {"write", "--data", (dir_ / "data").string(), "--out", (dir_ / "tree").string()},
+        {"find", "infinite", "lives"},
+        {"export", "--format", "retroarch", "nes1942"},
+        {"decode", "SXIOPO"},
+        {"write", "--help"},
     };
     for (const auto& args : commands) {
         const Result r = run(args, Limits{.stdoutPath = "/dev/full"});
         EXPECT_EQ(r.status, 1) << args[0] << ": " << r.err;
-        if (args[0] != "check-file") {  // that one fails before it prints
-            EXPECT_TRUE(contains(r.err, "cannot write standard output: No space left on device"))
-                << args[0] << ": " << r.err;
-        }
+        if (args[0] == "check-file") continue;  // that one fails before it prints
+        // Told once, by the command that could not write.
+        const std::string who = args[0] == "--help" ? "" : args[0] + ": ";
+        EXPECT_EQ(r.err, "quorvantis-sheets: " + who + "cannot write standard output: No space left on device\n");
     }
+}
+
+// A write that fails while it makes the folders of the tree takes away the
+// folders it made: here SNES is a file, so no folder can be made in it.
+TEST_F(SheetsCommandTest, AWriteThatCannotMakeItsFoldersLeavesNoneBehind) {
+    writeData(dir_ / "data", "d");
+    const fs::path root = dir_ / "tree";
+    fs::create_directories(root);
+    std::ofstream(root / "SNES") << "in the way";
+    const Result r = run({"write", "--data", (dir_ / "data").string(), "--out", root.string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.starts_with("quorvantis-sheets: write: nothing written: cannot create " + (root / "SNES" / "RTF").string()))
+        << r.err;
+    EXPECT_EQ(tree(root), (std::map<std::string, std::string>{{"SNES", "in the way"}}));
+    std::vector<std::string> left;
+    for (const auto& item : fs::recursive_directory_iterator(root)) left.push_back(item.path().string());
+    EXPECT_EQ(left, std::vector<std::string>{(root / "SNES").string()});
 }
 
 TEST_F(SheetsCommandTest, WriteWritesEverySheetAndAcceptsAByteOrderMark) {

@@ -95,11 +95,16 @@ int usageError(std::string_view message) {
     return kUsage;
 }
 
-int argumentError(std::string_view command, std::string_view what) {
-    std::string message(command);
-    message += ": ";
-    message += what;
-    return usageError(message);
+void commandError(std::ostream& err, std::string_view command, std::string_view message) {
+    err << kProgram << ": " << command << ": " << message << '\n';
+}
+
+int commandUsageError(std::ostream& err, std::string_view command, std::string_view usage, std::string_view message) {
+    commandError(err, command, message);
+    const std::size_t blank = usage.find("\n\n");
+    err << usage.substr(0, blank == std::string_view::npos ? usage.size() : blank + 1);
+    err << "Try '" << kProgram << ' ' << command << " --help' for more.\n";
+    return kUsage;
 }
 
 bool Arguments::has(std::string_view flag) const {
@@ -205,13 +210,17 @@ Output::Output(int fd, std::string name)
 
 Output::~Output() { buffer_->drain(true); }
 
-int Output::finish(int status) {
+int Output::finish(int status, std::string_view command) {
     buffer_->drain(true);
-    if (const int e = buffer_->error(); e != 0) {
-        error("cannot write " + name_ + ": " + std::strerror(e));
-        return kFailed;
+    const int e = buffer_->error();
+    if (e == 0) return status;
+    if (!told_) {
+        std::string message(command);
+        if (!message.empty()) message += ": ";
+        error(message + "cannot write " + name_ + ": " + std::strerror(e));
+        told_ = true;
     }
-    return status;
+    return kFailed;
 }
 
 }  // namespace quorvantis::cli

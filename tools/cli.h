@@ -31,12 +31,36 @@ std::string printable(std::string_view text);
 // standard error.
 void error(std::string_view message);
 
-// A wrong command line: prints "quorvantis-sheets: MESSAGE" and a hint to
-// --help; returns kUsage.
+// A wrong command line before any subcommand: prints "quorvantis-sheets:
+// MESSAGE" and a hint to --help; returns kUsage.
 int usageError(std::string_view message);
 
-// An argument error of one subcommand: usageError("COMMAND: WHAT").
-int argumentError(std::string_view command, std::string_view what);
+// One subcommand of quorvantis-sheets: a line of the general usage, its own
+// usage, and how it runs. The dispatcher keeps them in a table; a new
+// subcommand is one more row.
+struct Subcommand {
+    std::string_view name;  // "find"
+    std::string_view synopsis;  // its arguments, for the general usage: "WORD..."
+    std::string_view summary;  // what it does, in a few words
+    // Its own usage, printed by "COMMAND --help": the lines "usage:
+    // quorvantis-sheets COMMAND ..." (more forms on lines that begin with
+    // spaces), a blank line, then what it does. After a wrong command line
+    // the lines up to the blank one follow the message.
+    std::string_view usage;
+    // Runs it with the arguments after its name (never with --help, which
+    // the dispatcher answers); returns the exit status. Messages go to err,
+    // each through commandError or commandUsageError.
+    int (*run)(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+};
+
+// An error of a subcommand: "quorvantis-sheets: COMMAND: MESSAGE" as one line
+// on err.
+void commandError(std::ostream& err, std::string_view command, std::string_view message);
+
+// A wrong command line of a subcommand: commandError's line, the synopsis of
+// its usage (the lines before the first blank one) and a hint to its
+// --help; returns kUsage.
+int commandUsageError(std::ostream& err, std::string_view command, std::string_view usage, std::string_view message);
 
 // A parsed command line of one subcommand.
 struct Arguments {
@@ -73,15 +97,18 @@ public:
         return *this;
     }
 
-    // Flushes. On a failure to write, prints "cannot write NAME: CAUSE" and
-    // returns kFailed; otherwise returns status.
-    int finish(int status);
+    // Flushes. On a failure to write, prints "quorvantis-sheets: COMMAND:
+    // cannot write NAME: CAUSE" (without "COMMAND: " when there is none) and
+    // returns kFailed; otherwise returns status. Only the first failure is
+    // kept, and it is told once.
+    int finish(int status, std::string_view command = {});
 
 private:
     class Buffer;
     std::unique_ptr<Buffer> buffer_;
     std::ostream stream_;
     std::string name_;
+    bool told_ = false;
 };
 
 }  // namespace quorvantis::cli

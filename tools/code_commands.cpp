@@ -10,6 +10,7 @@
 #include "sheets/cheat_export.h"
 #include "sheets/file_io.h"
 #include "sheets/sheet_model.h"
+#include "tools/entry_keys.h"
 
 namespace quorvantis {
 
@@ -18,27 +19,47 @@ namespace {
 using genie::Console;
 using genie::hex;
 
-constexpr const char* kCodeUsage =
+constexpr std::string_view kDecodeUsage =
     "usage: quorvantis-sheets decode CODE...\n"
     "       quorvantis-sheets decode --all\n"
-    "       quorvantis-sheets encode --nes ADDRESS VALUE [COMPARE]\n"
-    "       quorvantis-sheets encode --snes ADDRESS VALUE\n"
-    "       quorvantis-sheets export --format retroarch|fceux|snes9x|mesen KEY [--enable N,M,...] [--out FILE]\n"
     "\n"
-    "decode prints one line a code, tab-separated: the code, NES or SNES, the address, the\n"
-    "value, the compare byte or -, and the canonical code (the form a real Game Genie takes).\n"
-    "decode --all does so for every code of every sheet, after the sheet's key and the entry's\n"
-    "number, and sums up on stderr; it fails when a code is invalid or not canonical.\n"
-    "encode prints the canonical code of a patch; numbers are hexadecimal ($ or 0x optional).\n"
-    "export prints a sheet's codes as an emulator's cheat file, or writes it to FILE; every\n"
-    "cheat is off but those --enable names: entry numbers as the sheet shows them, 12b for\n"
+    "Tells what Game Genie codes patch: one tab-separated line a code with the code,\n"
+    "NES or SNES, the address, the value, the compare byte or -, and the canonical code\n"
+    "(the form a real Game Genie takes), in upper-case hex. An invalid code is told on\n"
+    "stderr and makes the exit status 1; the other codes are still printed.\n"
+    "--all does so for every code of every sheet, after the sheet's key and the entry's\n"
+    "number, and sums up on stderr; it fails when a code is invalid or not canonical.\n";
+
+constexpr std::string_view kEncodeUsage =
+    "usage: quorvantis-sheets encode --nes ADDRESS VALUE [COMPARE]\n"
+    "       quorvantis-sheets encode --snes ADDRESS VALUE\n"
+    "\n"
+    "Prints the canonical Game Genie code of a patch. Numbers are hexadecimal, $ or 0x\n"
+    "before them allowed: a NES address from 8000 to FFFF, a SNES address of up to six\n"
+    "digits, bytes from 00 to FF (encode --nes 91D9 AD gives SXIOPO).\n";
+
+constexpr std::string_view kExportUsage =
+    "usage: quorvantis-sheets export --format retroarch|fceux|snes9x|mesen KEY [--enable N,M,...] [--out FILE]\n"
+    "\n"
+    "Prints the codes of the compiled-in sheet of an entry key (such as nes1942) as an\n"
+    "emulator's cheat file, or writes it whole to FILE: RetroArch .cht (both consoles),\n"
+    "FCEUX .cht (NES), Snes9x .cht (SNES) or Mesen .json (both). Every cheat is\n"
+    "disabled but those --enable names: entry numbers as the sheet shows them, 12b for\n"
     "entry 12's first alternative codes (12c the second, ...), and 12.1, 12.2, ... for the\n"
     "choices of an entry whose codes patch one byte with different values (such an entry is\n"
-    "written as one cheat per value).\n";
+    "written as one cheat per value). A FILE that is replaced keeps its permissions; a\n"
+    "write-protected one is refused. 'quorvantis-sheets find WORD...' finds the key of a game.\n";
+
+std::string_view usageOf(std::string_view command) {
+    return command == "decode" ? kDecodeUsage : command == "encode" ? kEncodeUsage : kExportUsage;
+}
 
 int usageError(std::ostream& err, std::string_view command, std::string_view message) {
-    err << "quorvantis-sheets " << command << ": " << message << '\n' << kCodeUsage;
-    return 2;
+    return cli::commandUsageError(err, command, usageOf(command), message);
+}
+
+void error(std::ostream& err, std::string_view command, std::string_view message) {
+    cli::commandError(err, command, message);
 }
 
 // The six fields of a decoded code: code, console, address, value, compare, canonical.
@@ -58,14 +79,15 @@ int decodeCodes(const std::vector<std::string>& codes, std::ostream& out, std::o
     for (const std::string& code : codes) {
         const genie::DecodeResult result = genie::decode(code);
         if (!result) {
-            err << "quorvantis-sheets decode: " << code << ": " << result.error << '\n';
+            error(err, "decode", code + ": " + result.error);
             status = 1;
             continue;
         }
         out << fields(code, *result.code) << '\n';
         if (!result.code->isCanonical)
-            err << "quorvantis-sheets decode: " << code << ": not canonical (the length bit of its third letter is "
-                << "wrong); a Game Genie takes " << result.code->canonical << '\n';
+            error(err, "decode",
+                  code + ": not canonical (the length bit of its third letter is wrong); a Game Genie takes " +
+                      result.code->canonical);
     }
     return status;
 }
@@ -136,15 +158,15 @@ int decodeAll(std::ostream& out, std::ostream& err) {
                     const genie::DecodeResult result = genie::decode(code, console);
                     if (!result) {
                         ++invalid;
-                        err << where << ": " << code << ": " << result.error << '\n';
+                        error(err, "decode", where + ": " + code + ": " + result.error);
                         continue;
                     }
                     patches[k] = result.code->patch;
                     out << key << '\t' << entry->number << '\t' << fields(code, *result.code) << '\n';
                     if (!result.code->isCanonical) {
                         ++nonCanonical;
-                        err << where << ": " << code << ": not canonical; a Game Genie takes " << result.code->canonical
-                            << '\n';
+                        error(err, "decode", where + ": " + code + ": not canonical; a Game Genie takes " +
+                                                 result.code->canonical);
                     }
                 }
                 for (const auto& [i, j] : genie::clashes(*set, console)) {
@@ -198,25 +220,20 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
 
     const sheets::Sheet* sheet = sheets::compiledSheet(key);
     if (!sheet) {
-        err << "quorvantis-sheets export: no catalogue entry has the key " << key << '\n';
+        error(err, "export", unknownKeyMessage(key));
         return 1;
     }
     const sheets::CheatExport cheats = sheets::exportCheats(sheet->data, sheet->entry->platform, *format, enabled);
     if (!cheats.error.empty()) {
-        err << "quorvantis-sheets export: " << cheats.error << '\n';
+        error(err, "export", cheats.error);
         return 1;
     }
     if (!outFile) {
-        out << cheats.text;
-        out.flush();
-        if (!out) {
-            err << "quorvantis-sheets export: cannot write the cheat file to standard output\n";
-            return 1;
-        }
+        out << cheats.text;  // a failure to write is the dispatcher's to tell
         return 0;
     }
-    if (const auto error = sheets::writeFileWhole(*outFile, cheats.text)) {
-        err << "quorvantis-sheets export: " << *error << '\n';
+    if (const auto failure = sheets::writeFileWhole(*outFile, cheats.text)) {
+        error(err, "export", failure->message());
         return 1;
     }
     return 0;
@@ -244,7 +261,7 @@ int runCodeCommand(std::string_view command, const std::vector<std::string>& arg
                    std::ostream& err) {
     for (const std::string& arg : args) {
         if (arg == "--help" || arg == "-h") {
-            out << kCodeUsage;
+            out << usageOf(command);
             return 0;
         }
     }
@@ -252,5 +269,12 @@ int runCodeCommand(std::string_view command, const std::vector<std::string>& arg
     if (command == "encode") return encodeCommand(args, out, err);
     return exportCommand(args, out, err);
 }
+
+const cli::Subcommand kDecodeCommand{"decode", "CODE... | --all", "tell what Game Genie codes patch", kDecodeUsage,
+                                     decodeCommand};
+const cli::Subcommand kEncodeCommand{"encode", "--nes|--snes ADDRESS VALUE", "make the code of a patch",
+                                     kEncodeUsage, encodeCommand};
+const cli::Subcommand kExportCommand{"export", "--format FORMAT KEY [--out FILE]",
+                                     "write a sheet's codes as a cheat file", kExportUsage, exportCommand};
 
 }  // namespace quorvantis

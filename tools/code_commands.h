@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/cli.h"
+
 namespace quorvantis {
 
 // True for "decode", "encode" and "export".
@@ -15,5 +17,10 @@ bool isCodeCommand(std::string_view command);
 // exit status: 0 done, 1 a code, key or file that failed, 2 a usage error.
 int runCodeCommand(std::string_view command, const std::vector<std::string>& args, std::ostream& out,
                    std::ostream& err);
+
+// The three as rows of the dispatcher's table.
+extern const cli::Subcommand kDecodeCommand;
+extern const cli::Subcommand kEncodeCommand;
+extern const cli::Subcommand kExportCommand;
 
 }  // namespace quorvantis

@@ -2,7 +2,10 @@
 
 #include <ostream>
 
+#include "catalogue/catalogue.h"
+#include "sheets/compiled_sheets.h"
 #include "sheets/search.h"
+#include "tools/cli.h"
 
 namespace quorvantis {
 
@@ -18,10 +21,15 @@ std::string field(std::string_view text) {
 
 }  // namespace
 
-constexpr const char* kFindUsage =
+constexpr std::string_view kFindUsage =
     "usage: quorvantis-sheets find WORD...\n"
-    "  prints the games whose title holds every word, then the codes whose game,\n"
-    "  codes and description hold every word between them\n";
+    "\n"
+    "Prints what File > Find... finds, one result a line, tab-separated: the games\n"
+    "whose title holds every word (key, NES or SNES, 0, title), then the codes whose\n"
+    "game, codes and description hold every word between them (key, console, the\n"
+    "entry's number, its codes, its description). Words match anywhere, in any case\n"
+    "and without accents; a SNES code matches with or without its hyphen.\n"
+    "Exit status: 0 with results, 1 with none, 2 a wrong command line.\n";
 
 int runFindCommand(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
     std::string query;
@@ -32,35 +40,31 @@ int runFindCommand(const std::vector<std::string>& words, std::ostream& out, std
             out << kFindUsage;
             return 0;
         }
-        if (word.starts_with("--")) {
-            err << "quorvantis-sheets find: unknown option " << word << '\n';
-            err << "usage: quorvantis-sheets find WORD...\n";
-            return 2;
-        }
+        if (word.starts_with("--")) return cli::commandUsageError(err, "find", kFindUsage, "unknown option " + word);
         query += word;
         query += ' ';
     }
     const sheets::Query parsed = sheets::parseQuery(query);
-    if (parsed.empty()) {
-        err << kFindUsage;
-        return 2;
-    }
-    const sheets::SearchResults results = sheets::SearchIndex::compiled().search(parsed);
-    for (const sheets::SearchResult& result : results.results) {
-        const CatalogueEntry& entry = *result.sheet->entry;
+    if (parsed.empty()) return cli::commandUsageError(err, "find", kFindUsage, "a WORD is missing");
+    // What the Find window finds, read straight from the compiled-in tables:
+    // a short command makes no sheet's model.
+    const sheets::SearchPlaces found = sheets::compiledIndexWithoutSheets().places(parsed);
+    const auto entries = Catalogue::instance().entries();
+    for (const sheets::ResultPlace& place : found.results) {
+        const CatalogueEntry& entry = entries[place.sheet];
         out << entry.key << '\t' << platformName(entry.platform) << '\t';
-        if (result.kind == sheets::ResultKind::Title)
-            out << "0\t" << field(result.sheet->data.title) << '\n';
-        else
-            out << result.entry->number << '\t' << field(sheets::codesText(*result.entry, entry.platform)) << '\t'
-                << field(result.entry->description) << '\n';
+        if (place.kind == sheets::ResultKind::Title) {
+            out << "0\t" << field(sheets::compiledTitle(place.sheet)) << '\n';
+        } else {
+            const sheets::CompiledEntryText text = sheets::compiledEntryText(place.sheet, place.item);
+            out << text.number << '\t' << field(text.codes) << '\t' << field(text.description) << '\n';
+        }
     }
-    out.flush();
-    if (!out) {
-        err << "quorvantis-sheets find: cannot write the results\n";
-        return 1;
-    }
-    return results.results.empty() ? 1 : 0;
+    // A failure to write is the dispatcher's to tell, once.
+    return found.results.empty() ? 1 : 0;
 }
+
+const cli::Subcommand kFindCommand{"find", "WORD...", "find games and codes by title, description or code",
+                                   kFindUsage, runFindCommand};
 
 }  // namespace quorvantis

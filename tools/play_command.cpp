@@ -8,6 +8,8 @@
 #include "play/play.h"
 #include "sheets/cheat_export.h"
 #include "sheets/sheet_model.h"
+#include "tools/entry_keys.h"
+#include "tools/cli.h"
 
 namespace quorvantis {
 
@@ -39,12 +41,11 @@ constexpr const char* kPlayUsage =
 constexpr std::chrono::milliseconds kReportGrace{5000};
 
 int usageError(std::ostream& err, std::string_view message) {
-    err << "quorvantis-sheets: play: " << message << "\nTry 'quorvantis-sheets play --help'.\n";
-    return 2;
+    return cli::commandUsageError(err, "play", kPlayUsage, message);
 }
 
 int failure(std::ostream& err, std::string_view message) {
-    err << "quorvantis-sheets: play: " << message << '\n';
+    cli::commandError(err, "play", message);
     return 1;
 }
 
@@ -118,7 +119,7 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     const std::string& key = a.positional[0];
     const sheets::Sheet* sheet = sheets::compiledSheet(key);
-    if (!sheet) return usageError(err, "no catalogue entry has the key " + key);
+    if (!sheet) return usageError(err, unknownKeyMessage(key));
     const Platform platform = sheet->entry->platform;
 
     sheets::CheatList list = sheets::cheatsOf(sheet->data, platform);
@@ -154,9 +155,7 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         out << "command: " << play::commandLine(ready.command) << '\n';
         out << "cheat file: " << ready.cheatFile.string() << '\n';
         out << ready.cheatText;
-        out.flush();
         play::discard(ready);
-        if (!out) return failure(err, "cannot write to standard output");
         return 0;
     }
 
@@ -184,5 +183,8 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     return failure(err, "RetroArch was started but its watcher has not reported back");
 }
+
+const cli::Subcommand kPlayCommand{"play", "KEY ROM [--codes N,M,...] [--code CODE]...",
+                                   "start RetroArch on ROM with chosen codes switched on", kPlayUsage, runPlayCommand};
 
 }  // namespace quorvantis

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli.h"
+
 namespace quorvantis {
 
 // Runs "play" with the arguments after the command's name; returns the exit
@@ -13,5 +15,7 @@ namespace quorvantis {
 // core missing, RetroArch failed at start, a code of the user's that does not
 // decode, ...), 2 a wrong command line.
 int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+extern const cli::Subcommand kPlayCommand;
 
 }  // namespace quorvantis

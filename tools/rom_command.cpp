@@ -13,6 +13,7 @@
 #include "sheets/file_io.h"
 #include "sheets/sheet_model.h"
 #include "tools/cli.h"
+#include "tools/entry_keys.h"
 
 namespace quorvantis {
 
@@ -22,30 +23,30 @@ namespace fs = std::filesystem;
 
 constexpr const char* kRomUsage =
     "usage: quorvantis-sheets rom FILE [--key KEY]\n"
-    "       quorvantis-sheets releases --data DIR --out FILE\n"
     "\n"
-    "rom identifies a NES or SNES ROM file (iNES, NES 2.0 or headerless; SNES with or\n"
+    "Identifies a NES or SNES ROM file (iNES, NES 2.0 or headerless; SNES with or\n"
     "without copier header) by the CRC-32 of its content, else by its file name or\n"
     "internal title, and checks the codes of its sheet (or of the sheet KEY) against it.\n"
     "First line, tab-separated: console, release name or unknown, matched by checksum,\n"
     "name or none, codes made for this release yes or no. Then one line a code: key,\n"
     "entry number, code, fits|does-not-fit|unchecked, detail; last the key and a summary.\n"
-    "Exit status: 0 identified, 1 not identified or not a ROM, 2 a wrong command line.\n"
+    "Exit status: 0 identified, 1 not identified or not a ROM, 2 a wrong command line.\n";
+
+constexpr const char* kReleasesUsage =
+    "usage: quorvantis-sheets releases --data DIR --out FILE\n"
     "\n"
-    "releases writes the release table from DIR/roms.json into FILE (nothing is written\n"
-    "when the data has errors).\n";
+    "Writes the release table from DIR/roms.json into FILE, whole or not at all (nothing\n"
+    "is written when the data has errors).\n";
 
 // The size of the data file is far below this.
 constexpr std::size_t kMaxDataBytes = std::size_t{16} << 20;
 
 int usageError(std::ostream& err, std::string_view command, std::string_view message) {
-    err << cli::kProgram << ": " << command << ": " << cli::printable(message) << '\n'
-        << "Try 'quorvantis-sheets " << command << " --help'.\n";
-    return cli::kUsage;
+    return cli::commandUsageError(err, command, command == "rom" ? kRomUsage : kReleasesUsage, message);
 }
 
 int failure(std::ostream& err, std::string_view command, std::string_view message, int status) {
-    err << cli::kProgram << ": " << command << ": " << cli::printable(message) << '\n';
+    cli::commandError(err, command, message);
     return status;
 }
 
@@ -73,7 +74,7 @@ int runRomCommand(const std::vector<std::string>& args, std::ostream& out, std::
     const CatalogueEntry* chosen = nullptr;
     if (const std::string* key = a.value("--key")) {
         chosen = Catalogue::instance().entryByKey(*key);
-        if (!chosen) return usageError(err, "rom", "no catalogue entry has the key " + *key);
+        if (!chosen) return usageError(err, "rom", unknownKeyMessage(*key));
     }
 
     const rom::RomRead read = rom::readRom(file);
@@ -105,8 +106,6 @@ int runRomCommand(const std::vector<std::string>& args, std::ostream& out, std::
                 << field(c.verdict.detail) << '\n';
         out << key << "\tsummary\t" << check.summary() << '\n';
     }
-    out.flush();
-    if (!out) return failure(err, "rom", "cannot write the results", cli::kFailed);
     return id.identified() ? cli::kOk : cli::kFailed;
 }
 
@@ -171,7 +170,7 @@ int runReleasesCommand(const std::vector<std::string>& args, std::ostream& out, 
     if (const auto wrong = cli::parseArguments(args, {"--data", "--out"}, {}, a))
         return usageError(err, "releases", *wrong);
     if (a.help) {
-        out << kRomUsage;
+        out << kReleasesUsage;
         return cli::kOk;
     }
     if (!a.positional.empty()) return usageError(err, "releases", "unexpected argument " + a.positional[0]);
@@ -194,5 +193,11 @@ int runReleasesCommand(const std::vector<std::string>& args, std::ostream& out, 
     out.flush();
     return out ? cli::kOk : cli::kFailed;
 }
+
+const cli::Subcommand kRomCommand{"rom", "FILE [--key KEY]", "identify a ROM and check a sheet's codes against it",
+                                  kRomUsage, runRomCommand};
+const cli::Subcommand kReleasesCommand{"releases", "--data DIR --out FILE",
+                                       "write the ROM release table from DIR/roms.json", kReleasesUsage,
+                                       runReleasesCommand};
 
 }  // namespace quorvantis

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/cli.h"
+
 namespace quorvantis {
 
 // quorvantis-sheets rom FILE [--key KEY]: the first line, tab-separated, the
@@ -22,5 +24,8 @@ int runRomCommand(const std::vector<std::string>& args, std::ostream& out, std::
 // from DIR/roms.json, whole or not at all. Returns 0 written, 1 failed, 2 a
 // wrong command line.
 int runReleasesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+extern const cli::Subcommand kRomCommand;
+extern const cli::Subcommand kReleasesCommand;
 
 }  // namespace quorvantis

@@ -417,11 +417,7 @@ void FindWindow::openResult(int row) {
     if (row < 0 || row >= int(model_->results().results.size())) return;
     const sheets::SearchResult& result = model_->results().results[std::size_t(row)];
     const CatalogueEntry& entry = *result.sheet->entry;
-    // As the entry's list row opens it; an entry that no row names, modal.
-    WindowMode mode = WindowMode::Modal;
-    if (entry.listPosition)
-        if (const auto resolved = Catalogue::instance().resolveRow(entry.platform, entry.group, *entry.listPosition))
-            mode = resolved->mode;
+    const WindowMode mode = entry.mode;  // as its list row opens it
     const std::string key(entry.key);
     const int paragraph = result.kind == sheets::ResultKind::Code ? result.entry->paragraph : -1;
     QPointer<FindWindow> self(this);

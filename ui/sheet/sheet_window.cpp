@@ -11,7 +11,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -318,7 +317,8 @@ std::optional<toolkit::SaveChoice> SheetWindow::askSaveFile(const QString& capti
 }
 
 std::optional<QString> SheetWindow::failed(const QString& message) {
-    QMessageBox::warning(this, windowTitle(), message);
+    // As a failed print is told: over the window, without waiting for the user.
+    toolkit::showMessage(this, QStringLiteral("saveFailureMessage"), message);
     return message;
 }
 

@@ -85,8 +85,9 @@ public:
     // Export Cheats...: asks for a file, offering the cheat file formats that
     // fit the console, and writes the sheet's codes to it. Save as PDF...:
     // asks for a file and writes the pages that Print makes into it. When the
-    // file cannot be written, says so in a message box naming the file and
-    // the cause and returns the message; a cancelled dialog is no failure.
+    // file cannot be written, says so as a failed print is told (a message
+    // over the window that nothing waits for), naming the file and the cause,
+    // and returns the message; a cancelled dialog is no failure.
     // A file written is confirmed by the notice ("Saved 1942.cht").
     std::optional<QString> exportCheats();
     std::optional<QString> saveAsPdf();

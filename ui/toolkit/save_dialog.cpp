@@ -84,12 +84,9 @@ QString fileNameFor(const QString& title, const QString& fallback) {
 
 std::optional<QString> saveFileWhole(const QString& path, std::string_view bytes) {
     const std::filesystem::path target(QFile::encodeName(path).toStdString());
-    const std::optional<std::string> error = sheets::writeFileWhole(target, bytes);
-    if (!error) return std::nullopt;
-    // "cannot write PATH: Cause" as a cause alone.
-    QString cause = QString::fromLocal8Bit(error->c_str());
-    const QString prefix = QStringLiteral("cannot write %1: ").arg(QString::fromLocal8Bit(target.c_str()));
-    if (cause.startsWith(prefix)) cause = cause.mid(prefix.size());
+    const std::optional<sheets::WriteFailure> failure = sheets::writeFileWhole(target, bytes);
+    if (!failure) return std::nullopt;
+    QString cause = QString::fromLocal8Bit(failure->cause.c_str());
     if (!cause.isEmpty()) cause[0] = cause[0].toLower();
     if (!cause.endsWith(QLatin1Char('.'))) cause += QLatin1Char('.');
     return cause;
