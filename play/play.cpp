@@ -131,8 +131,11 @@ PrepareResult prepare(const PlayRequest& request, const Environment& env) {
     fs::create_directory(prepared.cheatFile.parent_path(), ec);
     std::optional<std::string> error;
     if (ec) error = "cannot create " + prepared.cheatFile.parent_path().string() + ": " + ec.message();
-    if (!error) error = sheets::writeFileWhole(prepared.config, prepared.configText);
-    if (!error) error = sheets::writeFileWhole(prepared.cheatFile, prepared.cheatText);
+    for (const auto& [file, text] : {std::pair{&prepared.config, &prepared.configText},
+                                     std::pair{&prepared.cheatFile, &prepared.cheatText}}) {
+        if (error) break;
+        if (const auto failed = sheets::writeFileWhole(*file, *text)) error = failed->message();
+    }
     if (error) {
         discard(prepared);
         return fail(*error);

@@ -359,8 +359,9 @@ TEST_F(MainWindowTest, TabVisitsTheControlsThatCanBeSeenInTheFixedOrderAndWrapsA
                 << state << ": after " << i << " back tabs";
         }
     };
-    for (const QString& name : order)
+    for (const QString& name : order) {
         if (!takesFocus(name)) EXPECT_EQ(control(name)->focusPolicy(), Qt::NoFocus) << name.toStdString();
+    }
 
     // At start: the 54 letter buttons, from NES "#".
     ASSERT_EQ(stops({}).size(), 54);

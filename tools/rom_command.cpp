@@ -188,10 +188,9 @@ int runReleasesCommand(const std::vector<std::string>& args, std::ostream& out, 
         return failure(err, "releases", std::string("nothing written: ") + e.what(), cli::kFailed);
     }
     if (const auto failed = sheets::writeFileWhole(target, rom::writeReleaseTable(records)))
-        return failure(err, "releases", *failed, cli::kFailed);
+        return failure(err, "releases", failed->message(), cli::kFailed);
     out << "wrote " << records.size() << " releases to " << target.string() << '\n';
-    out.flush();
-    return out ? cli::kOk : cli::kFailed;
+    return cli::kOk;
 }
 
 const cli::Subcommand kRomCommand{"rom", "FILE [--key KEY]", "identify a ROM and check a sheet's codes against it",

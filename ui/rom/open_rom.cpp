@@ -57,21 +57,15 @@ std::optional<rom::RomImage> readRom(const QString& path, QWidget* over) {
 QString consoleText(rom::Console console) { return fromUtf8(rom::consoleName(console)); }
 
 // The window mode of the entry's list row; an entry no row names, modal.
-WindowMode modeOf(const CatalogueEntry& entry) {
-    if (entry.listPosition)
-        if (const auto row = Catalogue::instance().resolveRow(entry.platform, entry.group, *entry.listPosition))
-            return row->mode;
-    return WindowMode::Modal;
-}
-
 // Opens the sheet of the first match with the ROM attached; false when the
 // catalogue has no such entry.
-bool openIdentified(const rom::RomImage& image, const rom::Identification& identification, QWidget* mainWindow) {
+bool openIdentified(const rom::RomImage& image, const rom::Identification& identification, const QString& path,
+                    QWidget* mainWindow) {
     for (const rom::ReleaseMatch& match : identification.matches) {
         const CatalogueEntry* entry = Catalogue::instance().entryByKey(match.key);
         if (!entry) continue;
-        openSheet(entry->key, modeOf(*entry), mainWindow, -1,
-                  [&](SheetWindow& sheet) { sheet.attachRom(image, identification); });
+        openSheet(entry->key, entry->mode, mainWindow, -1,
+                  [&](SheetWindow& sheet) { sheet.attachRom(image, identification, path); });
         return true;
     }
     return false;
@@ -91,7 +85,7 @@ void openRom(const QString& path, QWidget* mainWindow) {
     const std::optional<rom::RomImage> image = readRom(path, mainWindow);
     if (!image) return;
     const rom::Identification identification = rom::identify(*image, image->fileName);
-    if (openIdentified(*image, identification, mainWindow)) return;
+    if (openIdentified(*image, identification, path, mainWindow)) return;
     tell(mainWindow, QStringLiteral("\"%1\" is not a known release of any %2 game in the catalogue, so it has no "
                                     "sheet. To check a sheet's codes against it, drop it on that sheet's window.")
                          .arg(fileNameOf(path), consoleText(image->console)));
@@ -116,10 +110,11 @@ void openRomOnSheet(const QString& path, SheetWindow& sheet, QWidget* mainWindow
     // A ROM of this game, or one that no game is known for (a hack, a
     // translation, an unknown revision): the user chose this sheet for it.
     if (thisGame || !identification.identified()) {
-        sheet.attachRom(*image, identification);
+        sheet.attachRom(*image, identification, path);
         return;
     }
-    if (!openIdentified(*image, identification, mainWindow ? mainWindow : &sheet)) sheet.attachRom(*image, identification);
+    if (!openIdentified(*image, identification, path, mainWindow ? mainWindow : &sheet))
+        sheet.attachRom(*image, identification, path);
 }
 
 }  // namespace quorvantis::romui

@@ -200,7 +200,9 @@ void SheetWindow::showEvent(QShowEvent* event) {
 
 SheetWindow::~SheetWindow() = default;
 
-void SheetWindow::attachRom(const rom::RomImage& image, const rom::Identification& identification) {
+void SheetWindow::attachRom(const rom::RomImage& image, const rom::Identification& identification,
+                            const QString& path) {
+    romPath_ = path;
     rtb_->clearAnnotations();
     codes_.reset();
     rom_ = std::make_unique<SheetRom>(image, identification, key_, codes(), platform_);
@@ -306,6 +308,7 @@ void SheetWindow::openPlay() {
     }
     PlayDialogRequest request;
     request.key = key_;
+    if (rom_) request.romPath = romPath_;
     // The entry where the menu was opened, or under the text cursor.
     request.paragraph = menuParagraph_ ? *menuParagraph_ : paragraphAt(rtb_->textCursor().blockNumber());
     openPlayDialog(this, request);

@@ -93,10 +93,10 @@ public:
     std::optional<QString> saveAsPdf();
 
     // Checks the sheet's codes against `image`, identified as
-    // `identification`, and shows the result: a band above the text, a mark
+    // `identification`, read from the file `path`, and shows the result: a band above the text, a mark
     // after every code and a line in every code's tooltip. A ROM attached
     // before is replaced. What the commands copy and export is unchanged.
-    void attachRom(const rom::RomImage& image, const rom::Identification& identification);
+    void attachRom(const rom::RomImage& image, const rom::Identification& identification, const QString& path);
     // The attached ROM, or nullptr.
     const SheetRom* rom() const { return rom_.get(); }
 
@@ -133,6 +133,7 @@ private:
     QString title_;
     mutable std::unique_ptr<SheetCodes> codes_;  // the sheet read and laid over the view on first use
     std::unique_ptr<SheetRom> rom_;
+    QString romPath_;  // the attached ROM's file, offered to the Play dialog
     std::optional<QString> menuCodes_;  // Copy Code's, while the menu is open
     std::optional<int> menuParagraph_;  // Play's, while the menu is open
     QAction* copy_ = nullptr;
