@@ -360,7 +360,9 @@ TEST_F(MainWindowTest, TabVisitsTheControlsThatCanBeSeenInTheFixedOrderAndWrapsA
         }
     };
     for (const QString& name : order) {
-        if (!takesFocus(name)) EXPECT_EQ(control(name)->focusPolicy(), Qt::NoFocus) << name.toStdString();
+        if (!takesFocus(name)) {
+            EXPECT_EQ(control(name)->focusPolicy(), Qt::NoFocus) << name.toStdString();
+        }
     }
 
     // At start: the 54 letter buttons, from NES "#".

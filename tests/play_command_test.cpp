@@ -161,7 +161,7 @@ TEST_F(PlayCommand, WrongChoicesAndMissingPiecesAreNamed) {
     };
     const Case usage[] = {
         {{"play", "nesNinjaGaiden"}, 2, "quorvantis-sheets: play: a ROM expected after the KEY"},
-        {{"play", "nesNoSuchGame", rom}, 2, "quorvantis-sheets: play: no catalogue entry has the key nesNoSuchGame"},
+        {{"play", "nesNoSuchGame", rom}, 2, "quorvantis-sheets: play: no entry has the key 'nesNoSuchGame'; find it with: quorvantis-sheets find WORD..."},
         {{"play", "nesNinjaGaiden", rom, "--codes", "10"},
          2,
          "quorvantis-sheets: play: nesNinjaGaiden: entry 10 has codes that exclude each other: choose one of 10.1, "
@@ -285,7 +285,7 @@ TEST_F(PlayCommand, ExportEnablesTheChosenEntries) {
     r = sheets({"export", "--format", "fceux", "nesNinjaGaiden", "--enable", "10"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
-              "quorvantis-sheets export: nesNinjaGaiden: entry 10 has codes that exclude each other: choose one of "
+              "quorvantis-sheets: export: nesNinjaGaiden: entry 10 has codes that exclude each other: choose one of "
               "10.1, 10.2, 10.3\n");
     r = sheets({"export", "--format", "snes9x", "snsDonkeyKongCountry", "--enable", "31.2,35"});
     ASSERT_EQ(r.status, 0) << r.err;

@@ -173,7 +173,7 @@ TEST_F(RomCommandTest, WrongCommandLinesAndBadFiles) {
         {{"rom"}, 2, "quorvantis-sheets: rom: FILE is missing"},
         {{"rom", nes, nes}, 2, "quorvantis-sheets: rom: one FILE at a time"},
         {{"rom", nes, "--key"}, 2, "quorvantis-sheets: rom: "},
-        {{"rom", nes, "--key", "nesNoSuchGame"}, 2, "quorvantis-sheets: rom: no catalogue entry has the key nesNoSuchGame"},
+        {{"rom", nes, "--key", "nesNoSuchGame"}, 2, "quorvantis-sheets: rom: no entry has the key 'nesNoSuchGame'; find it with"},
         {{"rom", nes, "--key", "sns7thSaga"}, 2, "quorvantis-sheets: rom: sns7thSaga is a SNES sheet, but " + nes + " is a NES ROM"},
         {{"rom", nes, "--bogus"}, 2, "quorvantis-sheets: rom: "},
         {{"rom", dir_.string()}, 1, "quorvantis-sheets: rom: cannot read " + dir_.string() + ": it is a folder"},
