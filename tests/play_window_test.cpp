@@ -229,31 +229,9 @@ QStringList filesUnder(const QString& folder) {
     return files;
 }
 
-// Runs `trigger`; each popup menu or modal window that comes up meanwhile is
-// handed to `handle` (which must close it). Returns how many came up.
+// Popups and modal windows handed over, then the closed ones deleted.
 int handleWindows(const std::function<void()>& trigger, const std::function<void(QWidget*)>& handle) {
-    int seen = 0;
-    QPointer<QWidget> last;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* up = QApplication::activePopupWidget();
-        if (!up) up = QApplication::activeModalWidget();
-        if (!up || up == last || !up->isVisible()) return;
-        last = up;
-        ++seen;
-        handle(up);
-    });
-    poll.start();
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    guard.start(20000);
-    trigger();
-    QTest::qWait(20);
+    const int seen = quorvantis::test::handleWindows(trigger, handle);
     flushDeletes();
     return seen;
 }

@@ -143,28 +143,10 @@ bool dropFile(QWidget* window, QPoint at, const QString& path, bool asText = fal
 
 // Runs `trigger`; each modal window that comes up meanwhile (the file
 // dialog, a modal sheet) is handed to `handle`, which must close it, in the
-// order they come. Returns how many came up.
+// order they come; a message is left to close itself. Returns how many came up.
 int handleModals(const std::function<void()>& trigger, const std::function<void(QWidget*)>& handle) {
-    int seen = 0;
-    QPointer<QWidget> last;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* up = QApplication::activeModalWidget();
-        if (!up || up == last || !up->isVisible() || qobject_cast<QMessageBox*>(up)) return;
-        last = up;
-        ++seen;
-        handle(up);
-    });
-    poll.start();
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    guard.start(20000);
-    trigger();
-    QTest::qWait(50);
+    const int seen = quorvantis::test::handleWindows(trigger, handle,
+                                                     [](QWidget* up) { return qobject_cast<QMessageBox*>(up) != nullptr; });
     flushDeletes();
     return seen;
 }

@@ -52,6 +52,7 @@ using quorvantis::SheetWindow;
 namespace sheets = quorvantis::sheets;
 
 using quorvantis::test::flushDeletes;
+using quorvantis::test::handleWindows;
 
 // A sheet window shown modeless, closed and deleted at the end of the test.
 class Sheet {
@@ -111,35 +112,6 @@ QString toolTipAt(QTextEdit* view, const QPoint& point) {
     QHelpEvent help(QEvent::ToolTip, point, view->viewport()->mapToGlobal(point));
     QApplication::sendEvent(view->viewport(), &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
-}
-
-// Runs `trigger`; each popup menu or modal dialog that comes up meanwhile is
-// handed to `handle` (which must close it), in the order they come. Returns
-// how many came up. A window nobody closes is closed after 20 s.
-int handleWindows(const std::function<void()>& trigger, const std::function<void(QWidget*)>& handle) {
-    int seen = 0;
-    QPointer<QWidget> last;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        QWidget* up = QApplication::activePopupWidget();
-        if (!up) up = QApplication::activeModalWidget();
-        if (!up || up == last || !up->isVisible()) return;
-        last = up;
-        ++seen;
-        handle(up);
-    });
-    poll.start();
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] {
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    });
-    guard.start(20000);
-    trigger();
-    QTest::qWait(20);
-    return seen;
 }
 
 // Chooses `path` in the save dialog, with the file type `filter` if not

@@ -45,6 +45,38 @@ inline bool whileModal(const std::function<void()>& trigger, const std::function
     return seen;
 }
 
+// Runs `trigger`; each popup menu or modal window that comes up meanwhile is
+// handed to `handle` (which must close it), in the order they come, except
+// those `passOver` names (a message the code under test closes itself).
+// Returns how many were handed over. A window nobody closes is closed after
+// 20 s, so that a test fails instead of hanging.
+inline int handleWindows(const std::function<void()>& trigger, const std::function<void(QWidget*)>& handle,
+                         const std::function<bool(QWidget*)>& passOver = {}) {
+    int seen = 0;
+    QPointer<QWidget> last;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* up = QApplication::activePopupWidget();
+        if (!up) up = QApplication::activeModalWidget();
+        if (!up || up == last || !up->isVisible() || (passOver && passOver(up))) return;
+        last = up;
+        ++seen;
+        handle(up);
+    });
+    poll.start();
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    guard.start(20000);
+    trigger();
+    QTest::qWait(50);
+    return seen;
+}
+
 // A window of type `W`, shown and active for each test and deleted after it.
 template <typename W>
 class WindowTest : public ::testing::Test {
