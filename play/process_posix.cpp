@@ -6,7 +6,8 @@
 // and the watcher is nobody's child the starter must wait for. The watcher
 // forks RetroArch, learns through a close-on-exec pipe whether the exec
 // worked, reports on the starter's pipe once (after the watch time, or when
-// RetroArch ends sooner), and removes the folder when RetroArch has ended.
+// RetroArch ends sooner, once the folder is gone), and removes the folder when
+// RetroArch has ended.
 // Everything the children need is made before the first fork.
 #include "play/process.h"
 
@@ -126,13 +127,15 @@ std::string endOf(int status) {
     }
     closeFrom(3, report);
 
+    // The folder goes before the word does, so that a starter told of the
+    // end finds nothing left behind.
     const auto finish = [&](const std::string& word, bool withLog) {
         std::string message = word + "\n";
         if (withLog) message += logTail(logFile);
-        writeAll(report, message);
-        ::close(report);
         std::error_code ec;
         fs::remove_all(folder, ec);
+        writeAll(report, message);
+        ::close(report);
         ::_exit(0);
     };
 
