@@ -6,7 +6,14 @@ namespace {
 
 constexpr std::size_t kNesBank = 0x2000;
 
-std::string byteText(std::uint8_t value) { return "$" + genie::hex(value, 2); }
+// "$D851": built by appending, as GCC 12 warns of a false overlap in "$" + text.
+std::string hexText(std::uint32_t value, int digits) {
+    std::string text(1, '$');
+    text += genie::hex(value, digits);
+    return text;
+}
+
+std::string byteText(std::uint8_t value) { return hexText(value, 2); }
 
 std::string sizeText(std::size_t bytes) {
     constexpr std::size_t kMiB = std::size_t{1} << 20;
@@ -28,7 +35,7 @@ CodeVerdict checkNes(const RomImage& image, const genie::Patch& patch) {
     const auto prg = image.prg();
     const std::uint32_t address = patch.address;
     if (address < 0x8000 || address > 0xFFFF)
-        return verdict(Fit::Unchecked, "$" + genie::hex(address, 4) + " is not in the cartridge's PRG ROM");
+        return verdict(Fit::Unchecked, hexText(address, 4) + " is not in the cartridge's PRG ROM");
     if (image.nes.fixedMapping()) {
         // NROM and the like: 16 KiB appear twice at $8000 and $C000, 32 KiB once.
         const std::size_t offset = (address - 0x8000) % prg.size();
@@ -43,10 +50,10 @@ CodeVerdict checkNes(const RomImage& image, const genie::Patch& patch) {
         } else if (there == *patch.compare) {
             v.fit = Fit::Fits;
             v.banks = 1;
-            v.detail = "compare byte " + byteText(*patch.compare) + " at $" + genie::hex(address, 4);
+            v.detail = "compare byte " + byteText(*patch.compare) + " at " + hexText(address, 4);
         } else {
             v.fit = Fit::DoesNotFit;
-            v.detail = "$" + genie::hex(address, 4) + " holds " + byteText(there) + ", not " + byteText(*patch.compare);
+            v.detail = hexText(address, 4) + " holds " + byteText(there) + ", not " + byteText(*patch.compare);
         }
         return v;
     }
@@ -112,7 +119,7 @@ Mapped mapSnes(SnesMapping mapping, std::uint32_t address) {
 }
 
 CodeVerdict checkSnes(const RomImage& image, const genie::Patch& patch) {
-    const std::string where = "$" + genie::hex(patch.address, 6);
+    const std::string where = hexText(patch.address, 6);
     const Mapped m = mapSnes(image.snes.mapping, patch.address);
     switch (m.area) {
         case Area::ConsoleRam:
