@@ -24,6 +24,7 @@
 #include "genie/genie.h"
 #include "sheets/cheat_export.h"
 #include "sheets/sheet_model.h"
+#include "test_files.h"
 
 namespace {
 
@@ -31,16 +32,8 @@ namespace fs = std::filesystem;
 using namespace quorvantis;
 using namespace std::chrono_literals;
 
-std::string slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void put(const fs::path& file, std::string_view text, bool executable = false) {
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << text;
-    if (executable) fs::permissions(file, fs::perms::owner_all);
-}
+using test::put;
+using test::slurp;
 
 struct Outcome {
     int status = -1;

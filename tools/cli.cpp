@@ -71,6 +71,13 @@ std::size_t appendPrintable(std::string& out, std::string_view text, bool final)
 
 }  // namespace
 
+std::string field(std::string_view text) {
+    std::string s(text);
+    for (char& c : s)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
 std::string printable(std::string_view text) {
     std::string out;
     out.reserve(text.size());

@@ -27,6 +27,9 @@ inline constexpr int kUsage = 2;
 // "\x1b" for a byte, "\u009b" for a C1 character.
 std::string printable(std::string_view text);
 
+// A field of a tab-separated line: tabs and line breaks become spaces.
+std::string field(std::string_view text);
+
 // Writes "quorvantis-sheets: " and the message (made printable) as one line to
 // standard error.
 void error(std::string_view message);

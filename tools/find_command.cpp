@@ -9,17 +9,6 @@
 
 namespace quorvantis {
 
-namespace {
-
-// A field of a tab-separated line: tabs and line breaks become spaces.
-std::string field(std::string_view text) {
-    std::string s(text);
-    for (char& c : s)
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-    return s;
-}
-
-}  // namespace
 
 constexpr std::string_view kFindUsage =
     "usage: quorvantis-sheets find WORD...\n"
@@ -54,10 +43,10 @@ int runFindCommand(const std::vector<std::string>& words, std::ostream& out, std
         const CatalogueEntry& entry = entries[place.sheet];
         out << entry.key << '\t' << platformName(entry.platform) << '\t';
         if (place.kind == sheets::ResultKind::Title) {
-            out << "0\t" << field(sheets::compiledTitle(place.sheet)) << '\n';
+            out << "0\t" << cli::field(sheets::compiledTitle(place.sheet)) << '\n';
         } else {
             const sheets::CompiledEntryText text = sheets::compiledEntryText(place.sheet, place.item);
-            out << text.number << '\t' << field(text.codes) << '\t' << field(text.description) << '\n';
+            out << text.number << '\t' << cli::field(text.codes) << '\t' << cli::field(text.description) << '\n';
         }
     }
     // A failure to write is the dispatcher's to tell, once.

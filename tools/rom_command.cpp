@@ -50,13 +50,6 @@ int failure(std::ostream& err, std::string_view command, std::string_view messag
     return status;
 }
 
-// A field of a tab-separated line: tabs and line breaks become spaces.
-std::string field(std::string_view text) {
-    std::string s(text);
-    for (char& c : s)
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-    return s;
-}
 
 }  // namespace
 
@@ -86,7 +79,7 @@ int runRomCommand(const std::vector<std::string>& args, std::ostream& out, std::
                                           " ROM");
 
     const rom::Identification id = rom::identify(image, fs::path(file).filename().string());
-    out << rom::consoleName(image.console) << '\t' << field(id.releaseName()) << '\t' << rom::matchKindName(id.kind)
+    out << rom::consoleName(image.console) << '\t' << cli::field(id.releaseName()) << '\t' << rom::matchKindName(id.kind)
         << '\t' << (id.identified() && id.matches.front().codes ? "yes" : "no") << '\n';
 
     std::vector<std::string> keys;
@@ -102,8 +95,8 @@ int runRomCommand(const std::vector<std::string>& args, std::ostream& out, std::
         if (!sheet) continue;  // the records name only catalogue entries
         const rom::SheetCheck check = rom::checkSheet(image, sheet->data, sheet->entry->platform);
         for (const rom::CodeCheck& c : check.codes)
-            out << key << '\t' << c.number << '\t' << field(c.code) << '\t' << rom::fitName(c.verdict.fit) << '\t'
-                << field(c.verdict.detail) << '\n';
+            out << key << '\t' << c.number << '\t' << cli::field(c.code) << '\t' << rom::fitName(c.verdict.fit) << '\t'
+                << cli::field(c.verdict.detail) << '\n';
         out << key << "\tsummary\t" << check.summary() << '\n';
     }
     return id.identified() ? cli::kOk : cli::kFailed;
