@@ -61,6 +61,7 @@ using quorvantis::LetterGroup;
 using quorvantis::Platform;
 using quorvantis::SheetWindow;
 using quorvantis::test::flushDeletes;
+using quorvantis::test::toolTipAt;
 namespace genie = quorvantis::genie;
 namespace rom = quorvantis::rom;
 namespace rom_test = quorvantis::rom_test;
@@ -165,15 +166,6 @@ void choose(QWidget* widget, const QString& path, QStringList* offered = nullptr
 }
 
 // --- what a sheet shows ---
-
-// The view's tooltip for a point of its viewport; empty for none.
-QString toolTipAt(QTextEdit* view, const QPoint& point) {
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->inherits("QTipLabel")) delete widget;
-    QHelpEvent help(QEvent::ToolTip, point, view->viewport()->mapToGlobal(point));
-    QApplication::sendEvent(view->viewport(), &help);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
-}
 
 // A point of the viewport over the middle of the `offset`-th character of
 // the first `text`, scrolled into view.

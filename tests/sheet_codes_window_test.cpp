@@ -52,6 +52,7 @@ using quorvantis::SheetWindow;
 namespace sheets = quorvantis::sheets;
 
 using quorvantis::test::flushDeletes;
+using quorvantis::test::toolTipAt;
 using quorvantis::test::handleWindows;
 
 // A sheet window shown modeless, closed and deleted at the end of the test.
@@ -103,16 +104,6 @@ public:
 private:
     QPointer<SheetWindow> window_;
 };
-
-// The tooltip the view shows for a point of its viewport; empty for none.
-QString toolTipAt(QTextEdit* view, const QPoint& point) {
-    // A hidden tooltip fades out; take the last one away at once.
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->inherits("QTipLabel")) delete widget;
-    QHelpEvent help(QEvent::ToolTip, point, view->viewport()->mapToGlobal(point));
-    QApplication::sendEvent(view->viewport(), &help);
-    return QToolTip::isVisible() ? QToolTip::text() : QString();
-}
 
 // Chooses `path` in the save dialog, with the file type `filter` if not
 // empty, and checks what the dialog offered.

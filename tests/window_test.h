@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QPointer>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 #include <functional>
 
@@ -75,6 +78,16 @@ inline int handleWindows(const std::function<void()>& trigger, const std::functi
     trigger();
     QTest::qWait(50);
     return seen;
+}
+
+// The tooltip a text view shows for a point of its viewport; empty for none.
+inline QString toolTipAt(QTextEdit* view, const QPoint& point) {
+    // A hidden tooltip fades out; take the last one away at once.
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->inherits("QTipLabel")) delete widget;
+    QHelpEvent help(QEvent::ToolTip, point, view->viewport()->mapToGlobal(point));
+    QApplication::sendEvent(view->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 // A window of type `W`, shown and active for each test and deleted after it.
