@@ -17,6 +17,10 @@ if(QUORVANTIS_BUILD_UI)
                    "${CMAKE_BINARY_DIR}/e2e-artifacts")
   add_test(NAME deb_package COMMAND "${CMAKE_CURRENT_LIST_DIR}/e2e/deb-package.sh" "${CMAKE_BINARY_DIR}")
   set_tests_properties(deb_package PROPERTIES LABELS no-sanitizer)
+  # Two more builds of the programs, each in a folder of its own: they take both processors.
+  add_test(NAME deb_reproducible
+           COMMAND "${CMAKE_CURRENT_LIST_DIR}/e2e/deb-reproducible.sh" "${CMAKE_BINARY_DIR}" "${PROJECT_SOURCE_DIR}")
+  set_tests_properties(deb_reproducible PROPERTIES LABELS no-sanitizer TIMEOUT 2400 PROCESSORS 2)
   set_tests_properties(desktop_entry_validates metainfo_validates end_to_end PROPERTIES
                        FIXTURES_REQUIRED staged LABELS no-sanitizer)
   # It prints on the test queue of scripts/cups-setup.sh, chosen for its own processes.
