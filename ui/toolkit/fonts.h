@@ -8,9 +8,9 @@
 
 namespace quorvantis::toolkit {
 
-// Installs the font substitutions and makes windowFont() the application
-// font. Call once, after the QApplication exists and before any window is
-// built.
+// Installs the font substitutions, makes windowFont() the application font
+// and reads the font database. Call once, after the QApplication exists and
+// before any window is built.
 void installFonts();
 
 // A font by family and size in points.
