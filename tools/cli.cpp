@@ -69,6 +69,16 @@ std::size_t appendPrintable(std::string& out, std::string_view text, bool final)
     return 0;
 }
 
+// Text as a terminal may show it: every control character but tab and newline
+// (C0, DEL, C1) and every byte that is not UTF-8 is written as an escape,
+// "\x1b" for a byte, "\u009b" for a C1 character.
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    appendPrintable(out, text, true);
+    return out;
+}
+
 }  // namespace
 
 std::string field(std::string_view text) {
@@ -76,13 +86,6 @@ std::string field(std::string_view text) {
     for (char& c : s)
         if (c == '\t' || c == '\n' || c == '\r') c = ' ';
     return s;
-}
-
-std::string printable(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    appendPrintable(out, text, true);
-    return out;
 }
 
 void error(std::string_view message) {
@@ -142,10 +145,6 @@ std::optional<std::string> parseArguments(const std::vector<std::string>& args,
         }
         if (arg == "--") {
             options = false;
-            continue;
-        }
-        if (arg == "--help" || arg == "-h") {
-            out.help = true;
             continue;
         }
         const std::size_t equals = arg.find('=');

@@ -22,11 +22,6 @@ inline constexpr int kOk = 0;
 inline constexpr int kFailed = 1;
 inline constexpr int kUsage = 2;
 
-// Text as a terminal may show it: every control character but tab and newline
-// (C0, DEL, C1) and every byte that is not UTF-8 is written as an escape,
-// "\x1b" for a byte, "\u009b" for a C1 character.
-std::string printable(std::string_view text);
-
 // A field of a tab-separated line: tabs and line breaks become spaces.
 std::string field(std::string_view text);
 
@@ -70,7 +65,6 @@ struct Arguments {
     std::map<std::string, std::string, std::less<>> values;  // --name VALUE or --name=VALUE
     std::vector<std::string> flags;  // --name without a value, in order
     std::vector<std::string> positional;
-    bool help = false;  // --help was given
 
     bool has(std::string_view flag) const;
     const std::string* value(std::string_view name) const;

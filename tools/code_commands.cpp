@@ -253,23 +253,6 @@ int decodeCommand(const std::vector<std::string>& args, std::ostream& out, std::
 
 }  // namespace
 
-bool isCodeCommand(std::string_view command) {
-    return command == "decode" || command == "encode" || command == "export";
-}
-
-int runCodeCommand(std::string_view command, const std::vector<std::string>& args, std::ostream& out,
-                   std::ostream& err) {
-    for (const std::string& arg : args) {
-        if (arg == "--help" || arg == "-h") {
-            out << usageOf(command);
-            return 0;
-        }
-    }
-    if (command == "decode") return decodeCommand(args, out, err);
-    if (command == "encode") return encodeCommand(args, out, err);
-    return exportCommand(args, out, err);
-}
-
 const cli::Subcommand kDecodeCommand{"decode", "CODE... | --all", "tell what Game Genie codes patch", kDecodeUsage,
                                      decodeCommand};
 const cli::Subcommand kEncodeCommand{"encode", "--nes|--snes ADDRESS VALUE", "make the code of a patch",

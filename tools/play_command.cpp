@@ -55,7 +55,6 @@ struct PlayArguments {
     std::vector<std::string> codes;
     std::optional<std::string> core;
     bool dryRun = false;
-    bool help = false;
 };
 
 // The arguments, or a message naming the wrong one.
@@ -69,10 +68,6 @@ std::string parse(const std::vector<std::string>& args, PlayArguments& parsed) {
         }
         if (arg == "--") {
             options = false;
-            continue;
-        }
-        if (arg == "--help") {
-            parsed.help = true;
             continue;
         }
         if (arg == "--dry-run") {
@@ -101,7 +96,6 @@ std::string parse(const std::vector<std::string>& args, PlayArguments& parsed) {
             parsed.core = *value;
         }
     }
-    if (parsed.help) return {};
     if (parsed.positional.size() < 2)
         return parsed.positional.empty() ? "a sheet KEY and a ROM expected" : "a ROM expected after the KEY";
     if (parsed.positional.size() > 2) return "unexpected argument " + parsed.positional[2];
@@ -113,10 +107,6 @@ std::string parse(const std::vector<std::string>& args, PlayArguments& parsed) {
 int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     PlayArguments a;
     if (const std::string wrong = parse(args, a); !wrong.empty()) return usageError(err, wrong);
-    if (a.help) {
-        out << kPlayUsage;
-        return 0;
-    }
     const std::string& key = a.positional[0];
     const sheets::Sheet* sheet = sheets::compiledSheet(key);
     if (!sheet) return usageError(err, unknownKeyMessage(key));
