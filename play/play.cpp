@@ -131,10 +131,10 @@ PrepareResult prepare(const PlayRequest& request, const Environment& env) {
     fs::create_directory(prepared.cheatFile.parent_path(), ec);
     std::optional<std::string> error;
     if (ec) error = "cannot create " + prepared.cheatFile.parent_path().string() + ": " + ec.message();
-    for (const auto& [file, text] : {std::pair{&prepared.config, &prepared.configText},
-                                     std::pair{&prepared.cheatFile, &prepared.cheatText}}) {
-        if (error) break;
-        if (const auto failed = sheets::writeFileWhole(*file, *text)) error = failed->message();
+    if (!error) {
+        const sheets::FileContent files[] = {{prepared.config, prepared.configText},
+                                             {prepared.cheatFile, prepared.cheatText}};
+        if (const auto failed = sheets::writeFilesWhole(files)) error = failed->message();
     }
     if (error) {
         discard(prepared);

@@ -170,6 +170,18 @@ std::string_view fitText(Fit fit) {
     return "cannot be checked";
 }
 
+std::string_view fitSign(Fit fit) {
+    switch (fit) {
+        case Fit::Fits:
+            return "\u2713";
+        case Fit::DoesNotFit:
+            return "\u2717";
+        case Fit::Unchecked:
+            break;
+    }
+    return "?";
+}
+
 CodeVerdict checkPatch(const RomImage& image, const genie::Patch& patch) {
     if (patch.console != image.console)
         return verdict(Fit::Unchecked, "a " + std::string(consoleName(patch.console)) + " code, a " +

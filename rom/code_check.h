@@ -36,6 +36,8 @@ enum class Fit : std::uint8_t { Fits, DoesNotFit, Unchecked };
 std::string_view fitName(Fit fit);
 // "fits", "does not fit", "cannot be checked" (for people).
 std::string_view fitText(Fit fit);
+// The sign that marks a verdict, in UTF-8: a check mark, a ballot x, "?".
+std::string_view fitSign(Fit fit);
 
 struct CodeVerdict {
     Fit fit = Fit::Unchecked;

@@ -59,17 +59,7 @@ QString plural(std::size_t n, const char* one, const char* many) {
 }
 
 // A mark of a verdict, for the list: a sign and the words.
-QString fitMark(rom::Fit fit) {
-    switch (fit) {
-        case rom::Fit::Fits:
-            return QStringLiteral("\u2713 fits");
-        case rom::Fit::DoesNotFit:
-            return QStringLiteral("\u2717 does not fit");
-        case rom::Fit::Unchecked:
-            break;
-    }
-    return QStringLiteral("? cannot be checked");
-}
+QString fitMark(rom::Fit fit) { return fromUtf8(rom::fitSign(fit)) + u' ' + fromUtf8(rom::fitText(fit)); }
 
 QColor fitColour(rom::Fit fit) {
     switch (fit) {

@@ -56,7 +56,6 @@ std::optional<rom::RomImage> readRom(const QString& path, QWidget* over) {
 
 QString consoleText(rom::Console console) { return fromUtf8(rom::consoleName(console)); }
 
-// The window mode of the entry's list row; an entry no row names, modal.
 // Opens the sheet of the first match with the ROM attached; false when the
 // catalogue has no such entry.
 bool openIdentified(const rom::RomImage& image, const rom::Identification& identification, const QString& path,

@@ -1,12 +1,8 @@
 #include "ui/sheet/sheet_rom.h"
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QStringList>
 #include <QTextCharFormat>
-#include <algorithm>
-#include <map>
-#include <tuple>
 #include <variant>
 
 #include "sheets/sheet_model.h"
@@ -108,17 +104,7 @@ QString SheetRom::describe(const rom::CodeVerdict& verdict) {
     return text;
 }
 
-QString SheetRom::mark(rom::Fit fit) {
-    switch (fit) {
-        case rom::Fit::Fits:
-            return QStringLiteral("\u2713");  // check mark
-        case rom::Fit::DoesNotFit:
-            return QStringLiteral("\u2717");  // ballot x
-        case rom::Fit::Unchecked:
-            break;
-    }
-    return QStringLiteral("?");
-}
+QString SheetRom::mark(rom::Fit fit) { return fromUtf8(rom::fitSign(fit)); }
 
 QColor SheetRom::colour(rom::Fit fit) {
     switch (fit) {

@@ -11,7 +11,6 @@
 #include <QColor>
 #include <QString>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,9 +35,6 @@ public:
     // `image`, which was identified as `identification`.
     SheetRom(const rom::RomImage& image, const rom::Identification& identification, std::string_view key,
              const SheetCodes& codes, Platform platform);
-
-    const QString& fileName() const { return fileName_; }
-    const rom::SheetCheck& check() const { return check_; }
 
     // The band's lines: "Checked against Mega Man 2 (USA).nes: 41 of 44
     // checkable codes fit; 12 cannot be checked.", then how the file was

@@ -97,8 +97,6 @@ public:
     // after every code and a line in every code's tooltip. A ROM attached
     // before is replaced. What the commands copy and export is unchanged.
     void attachRom(const rom::RomImage& image, const rom::Identification& identification, const QString& path);
-    // The attached ROM, or nullptr.
-    const SheetRom* rom() const { return rom_.get(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
