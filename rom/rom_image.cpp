@@ -54,6 +54,7 @@ std::string sizeText(std::size_t bytes) {
 RomRead fail(std::string_view name, std::string_view fault) {
     RomRead r;
     r.error = std::string(name) + ": " + std::string(fault);
+    r.cause = fault;
     return r;
 }
 
@@ -340,6 +341,7 @@ RomRead readRom(const std::filesystem::path& path) {
     if (!read.ok()) {
         RomRead r;
         r.error = read.error;
+        r.cause = read.cause;
         return r;
     }
     return readRomBytes(path.string(), std::string_view(read.bytes));

@@ -93,7 +93,8 @@ std::string describe(const RomImage& image);
 // ROM but the file holds 131072".
 struct RomRead {
     std::optional<RomImage> image;
-    std::string error;  // empty on success
+    std::string error;  // "NAME: FAULT"; empty on success
+    std::string cause;  // the fault alone, for a message that names the file its own way
 
     explicit operator bool() const { return image.has_value(); }
 };

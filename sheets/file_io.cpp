@@ -23,13 +23,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string readError(const fs::path& path, std::string_view cause) {
-    return "cannot read " + path.string() + ": " + std::string(cause);
+FileRead readError(const fs::path& path, std::string_view cause) {
+    return FileRead{{}, "cannot read " + path.string() + ": " + std::string(cause), std::string(cause)};
 }
 
 WriteFailure writeFailure(const fs::path& path, int error) { return WriteFailure{path, error, std::strerror(error)}; }
 
-std::string tooLarge(const fs::path& path, std::size_t maxBytes) {
+FileRead tooLarge(const fs::path& path, std::size_t maxBytes) {
     return readError(path, "the file is larger than the limit of " + std::to_string(maxBytes) + " bytes");
 }
 
@@ -59,33 +59,17 @@ FileRead readPosix(const fs::path& path, std::size_t maxBytes) {
     FileRead result;
     struct stat info {};
     // Look before opening: opening a FIFO for reading would wait for a writer.
-    if (::stat(path.c_str(), &info) != 0) {
-        result.error = readError(path, errnoText(errno));
-        return result;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        result.error = readError(path, "it is a folder, not a file");
-        return result;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        result.error = readError(path, "it is not a regular file");
-        return result;
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
-        result.error = tooLarge(path, maxBytes);
-        return result;
-    }
+    if (::stat(path.c_str(), &info) != 0) return readError(path, errnoText(errno));
+    if (S_ISDIR(info.st_mode)) return readError(path, "it is a folder, not a file");
+    if (!S_ISREG(info.st_mode)) return readError(path, "it is not a regular file");
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge(path, maxBytes);
     // O_NONBLOCK: should the path have become a FIFO since, opening still returns.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        result.error = readError(path, errnoText(errno));
-        return result;
-    }
+    if (fd < 0) return readError(path, errnoText(errno));
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
-        result.error = readError(path, "it is not a regular file");
-        return result;
+        return readError(path, "it is not a regular file");
     }
     result.bytes.resize(static_cast<std::size_t>(opened.st_size));
     std::size_t have = 0;
@@ -98,13 +82,13 @@ FileRead readPosix(const fs::path& path, std::size_t maxBytes) {
         if (n < 0) {
             const int error = errno;
             ::close(fd);
-            return FileRead{{}, readError(path, errnoText(error))};
+            return readError(path, errnoText(error));
         }
         if (n == 0) break;
         have += static_cast<std::size_t>(n);
     }
     ::close(fd);
-    if (have > maxBytes) return FileRead{{}, tooLarge(path, maxBytes)};
+    if (have > maxBytes) return tooLarge(path, maxBytes);
     result.bytes.resize(have);
     return result;
 }
@@ -179,18 +163,18 @@ void discard(const fs::path& temporary) { ::unlink(temporary.c_str()); }
 FileRead readPortable(const fs::path& path, std::size_t maxBytes) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (ec) return FileRead{{}, readError(path, ec.message())};
-    if (fs::is_directory(status)) return FileRead{{}, readError(path, "it is a folder, not a file")};
-    if (!fs::is_regular_file(status)) return FileRead{{}, readError(path, "it is not a regular file")};
+    if (ec) return readError(path, ec.message());
+    if (fs::is_directory(status)) return readError(path, "it is a folder, not a file");
+    if (!fs::is_regular_file(status)) return readError(path, "it is not a regular file");
     const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return FileRead{{}, readError(path, ec.message())};
-    if (size > maxBytes) return FileRead{{}, tooLarge(path, maxBytes)};
+    if (ec) return readError(path, ec.message());
+    if (size > maxBytes) return tooLarge(path, maxBytes);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return FileRead{{}, readError(path, "it cannot be opened")};
+    if (!in) return readError(path, "it cannot be opened");
     std::string bytes(static_cast<std::size_t>(size), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return FileRead{{}, readError(path, "read error")};
-    if (in.peek() != std::char_traits<char>::eof()) return FileRead{{}, tooLarge(path, maxBytes)};
+    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return readError(path, "read error");
+    if (in.peek() != std::char_traits<char>::eof()) return tooLarge(path, maxBytes);
     return FileRead{std::move(bytes), {}};
 }
 

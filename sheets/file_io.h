@@ -21,7 +21,8 @@ namespace quorvantis::sheets {
 // larger than maxBytes, or reading failed.
 struct FileRead {
     std::string bytes;
-    std::string error;  // empty on success
+    std::string error;  // "cannot read PATH: CAUSE"; empty on success
+    std::string cause;  // the fault alone, for a message that names the file its own way
 
     bool ok() const { return error.empty(); }
 };

@@ -29,16 +29,10 @@ void tell(QWidget* over, const QString& text) {
 
 QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
-// The fault of a failed read without the file's name in front of it (the
-// message names the file itself), as a sentence's end.
-QString causeOf(const std::string& error, const QString& path) {
-    QString cause = fromUtf8(error);
-    const QString native = QString::fromLocal8Bit(QFile::encodeName(path));
-    for (const QString& prefix : {QStringLiteral("cannot read %1: ").arg(native), native + QStringLiteral(": ")})
-        if (cause.startsWith(prefix)) {
-            cause = cause.mid(prefix.size());
-            break;
-        }
+// The fault of a failed read (the message names the file itself), as a
+// sentence's end.
+QString causeOf(const rom::RomRead& read) {
+    QString cause = fromUtf8(read.cause);
     if (!cause.isEmpty()) cause[0] = cause[0].toLower();
     if (!cause.endsWith(u'.')) cause += u'.';
     return cause;
@@ -48,7 +42,7 @@ QString causeOf(const std::string& error, const QString& path) {
 std::optional<rom::RomImage> readRom(const QString& path, QWidget* over) {
     rom::RomRead read = rom::readRom(std::filesystem::path(QFile::encodeName(path).toStdString()));
     if (!read) {
-        tell(over, QStringLiteral("Could not read the ROM \"%1\": %2").arg(fileNameOf(path), causeOf(read.error, path)));
+        tell(over, QStringLiteral("Could not read the ROM \"%1\": %2").arg(fileNameOf(path), causeOf(read)));
         return std::nullopt;
     }
     return std::move(*read.image);
