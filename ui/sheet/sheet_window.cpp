@@ -204,10 +204,10 @@ void SheetWindow::attachRom(const rom::RomImage& image, const rom::Identificatio
                             const QString& path) {
     romPath_ = path;
     rtb_->clearAnnotations();
-    codes_.reset();
+    relayCodes();
     rom_ = std::make_unique<SheetRom>(image, identification, key_, codes(), platform_);
     rom_->markCodes(*rtb_, codes());
-    codes_.reset();  // the codes have moved
+    relayCodes();
     QLabel* band = rom_->makeBand();
     rtb_->setTopBand(band);
     rtb_->setAccessibleDescription(QStringLiteral("The game's information and its Game Genie codes. %1 %2")
@@ -226,6 +226,10 @@ const SheetCodes& SheetWindow::codes() const {
         codes_ = std::make_unique<SheetCodes>(std::move(sheet), platform_, *rtb_->document());
     }
     return *codes_;
+}
+
+void SheetWindow::relayCodes() {
+    if (codes_) codes_ = std::make_unique<SheetCodes>(codes_->sheet(), platform_, *rtb_->document());
 }
 
 std::optional<std::pair<SheetCodes::Spot, QRect>> SheetWindow::spotAt(const QPoint& point) const {

@@ -104,6 +104,9 @@ protected:
 
 private:
     const SheetCodes& codes() const;
+    // Lays the sheet read before over the view's document again, after
+    // marks came or went and moved its codes.
+    void relayCodes();
     // The code under a point of the view's viewport, with the rectangle it
     // takes there, or none.
     std::optional<std::pair<SheetCodes::Spot, QRect>> spotAt(const QPoint& point) const;

@@ -114,11 +114,8 @@ QMimeData* RichTextView::createMimeDataFromSelection() const {
         data->setHtml(clean.toHtml());
     }
     if (!data) return data;
-    if (data->hasHtml()) {
-        QString html = data->html();
-        html.replace(QChar(kNonBreakingHyphen), QLatin1Char('-')).replace(QStringLiteral("&#8209;"), QStringLiteral("-"));
-        data->setHtml(html);
-    }
+    if (data->hasHtml())
+        data->setHtml(withPlainHyphens(data->html()).replace(QStringLiteral("&#8209;"), QStringLiteral("-")));
     if (data->hasText()) data->setText(withPlainHyphens(data->text()));
     // Other forms (OpenDocument) would carry the non-breaking ones.
     for (const QString& format : data->formats())

@@ -161,17 +161,19 @@ void renderRtf(const rtf::Document& document, QTextDocument& target, const KeepH
             cursor.insertBlock(block, mark);
         }
         const QString label = p.numbering ? fromUtf8(p.numbering->label()) + QLatin1Char('\t') : QString();
+        QStringList texts;
+        texts.reserve(qsizetype(p.runs.size()));
+        for (const rtf::Run& run : p.runs) texts << runText(run.text);
         bool nonBreaking = false;
         if (keepHyphens) {
-            QString text = label;
-            for (const rtf::Run& run : p.runs) text += runText(run.text);
+            const QString text = label + texts.join(QString());
             nonBreaking = text.contains(QLatin1Char('-')) && keepHyphens(text);
         }
         if (p.numbering) cursor.insertText(label, formats(labelFormat(p)));
-        for (const rtf::Run& run : p.runs) {
-            QString text = runText(run.text);
+        for (std::size_t i = 0; i < p.runs.size(); ++i) {
+            QString& text = texts[qsizetype(i)];
             if (nonBreaking) text.replace(QLatin1Char('-'), QChar(kNonBreakingHyphen));
-            cursor.insertText(text, formats(run.format));
+            cursor.insertText(text, formats(p.runs[i].format));
         }
     }
     cursor.endEditBlock();
