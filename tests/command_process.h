@@ -10,10 +10,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "test_files.h"
 
 namespace quorvantis::command_test {
 
@@ -29,12 +29,7 @@ struct ProcessLimits {
     bool ignoreFileSizeSignal = true;  // false: SIGXFSZ kills the process at the limit
 };
 
-inline std::string slurp(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 
 // Runs program with args; its standard output and error go to the files
 // "stdout" and "stderr" in dir, which are read back.

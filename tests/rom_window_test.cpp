@@ -16,12 +16,10 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -29,8 +27,6 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTimer>
-#include <QToolTip>
 #include <QUrl>
 #include <QWindow>
 #include <array>
