@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "play/process.h"
-#include "sheets/file_io.h"
+#include "base/file_io.h"
 
 namespace quorvantis::play {
 
@@ -102,9 +102,9 @@ PrepareResult prepare(const PlayRequest& request, const Environment& env) {
     std::string userConfig;
     const fs::path user = userConfigPath(env);
     if (!user.empty() && fs::exists(fs::symlink_status(user, ec))) {
-        sheets::FileRead read = sheets::readFileBounded(user, kMaxUserConfigBytes);
-        if (!read.ok()) return fail("cannot read your RetroArch configuration: " + read.error);
-        userConfig = std::move(read.bytes);
+        Result<std::string> read = readFileBounded(user, kMaxUserConfigBytes);
+        if (!read) return fail("cannot read your RetroArch configuration: " + read.error().message);
+        userConfig = std::move(*read);
     }
 
     const fs::path parent = env.tmpDir.empty() ? fs::temp_directory_path(ec) : fs::path(env.tmpDir);
@@ -132,9 +132,8 @@ PrepareResult prepare(const PlayRequest& request, const Environment& env) {
     std::optional<std::string> error;
     if (ec) error = "cannot create " + prepared.cheatFile.parent_path().string() + ": " + ec.message();
     if (!error) {
-        const sheets::FileContent files[] = {{prepared.config, prepared.configText},
-                                             {prepared.cheatFile, prepared.cheatText}};
-        if (const auto failed = sheets::writeFilesWhole(files)) error = failed->message();
+        const FileContent files[] = {{prepared.config, prepared.configText}, {prepared.cheatFile, prepared.cheatText}};
+        if (const Status written = writeFilesWhole(files); !written) error = written.error().message;
     }
     if (error) {
         discard(prepared);

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "play/process.h"
-#include "sheets/file_io.h"
+#include "base/file_io.h"
 
 #ifndef QUORVANTIS_LIBRETRO_DIR
 #define QUORVANTIS_LIBRETRO_DIR "/usr/lib/libretro"
@@ -28,8 +28,8 @@ std::string envValue(const char* name) {
 std::string readSmallFile(const fs::path& path) {
     std::error_code ec;
     if (path.empty() || !fs::is_regular_file(path, ec)) return {};
-    sheets::FileRead read = sheets::readFileBounded(path, kMaxConfigBytes);
-    return read.ok() ? std::move(read.bytes) : std::string();
+    Result<std::string> read = readFileBounded(path, kMaxConfigBytes);
+    return read ? std::move(*read) : std::string();
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }

@@ -4,7 +4,7 @@
 #include <array>
 #include <cctype>
 
-#include "sheets/file_io.h"
+#include "base/file_io.h"
 
 namespace quorvantis::rom {
 
@@ -337,14 +337,14 @@ RomRead readRomBytes(std::string_view name, std::string_view bytes) {
 }
 
 RomRead readRom(const std::filesystem::path& path) {
-    const auto read = sheets::readFileBounded(path, kMaxRomBytes);
-    if (!read.ok()) {
+    const Result<std::string> read = readFileBounded(path, kMaxRomBytes);
+    if (!read) {
         RomRead r;
-        r.error = read.error;
-        r.cause = read.cause;
+        r.error = read.error().message;
+        r.cause = read.error().cause;
         return r;
     }
-    return readRomBytes(path.string(), std::string_view(read.bytes));
+    return readRomBytes(path.string(), std::string_view(*read));
 }
 
 }  // namespace quorvantis::rom

@@ -1,46 +1,8 @@
-// Character sets, in one place: UTF-8 both ways, code page 1252 both ways and
-// what the bytes of the Symbol font show.
+// The character sets of the RTF files besides UTF-8 (base/utf8.h): code page
+// 1252 both ways and what the bytes of the Symbol font show.
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <string_view>
-
 namespace quorvantis::rtf {
-
-// Writes the UTF-8 form of a code point (at most U+10FFFF; the caller keeps
-// surrogates out) to out, which has room for 4 bytes; returns its length.
-constexpr std::size_t encodeUtf8(char32_t cp, char* out) {
-    const auto put = [&out](std::size_t i, char32_t v) { out[i] = static_cast<char>(v); };
-    if (cp < 0x80) {
-        put(0, cp);
-        return 1;
-    }
-    if (cp < 0x800) {
-        put(0, 0xC0 | (cp >> 6));
-        put(1, 0x80 | (cp & 0x3F));
-        return 2;
-    }
-    if (cp < 0x10000) {
-        put(0, 0xE0 | (cp >> 12));
-        put(1, 0x80 | ((cp >> 6) & 0x3F));
-        put(2, 0x80 | (cp & 0x3F));
-        return 3;
-    }
-    put(0, 0xF0 | (cp >> 18));
-    put(1, 0x80 | ((cp >> 12) & 0x3F));
-    put(2, 0x80 | ((cp >> 6) & 0x3F));
-    put(3, 0x80 | (cp & 0x3F));
-    return 4;
-}
-
-// Appends the UTF-8 form of a code point, as encodeUtf8 writes it.
-void appendUtf8(std::string& out, char32_t cp);
-
-// Decodes the UTF-8 character at text[pos] into cp; returns its length, or 0
-// when the bytes there are not well-formed UTF-8 (overlong forms, surrogates
-// and code points above U+10FFFF included).
-std::size_t decodeUtf8(std::string_view text, std::size_t pos, char32_t& cp);
 
 // The character a byte stands for in code page 1252. The five bytes that code
 // page leaves unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D) keep their code.
@@ -53,10 +15,5 @@ int toCp1252(char32_t cp);
 // The character a byte shows in the Symbol font (0xB7 is U+2022 BULLET);
 // bytes the font leaves empty keep their code.
 char32_t fromSymbol(unsigned char byte);
-
-// Whether a character is a control character: C0 (below U+0020), DEL or C1
-// (U+0080 to U+009F). Tab and line feed are control characters too; callers
-// that allow them say so.
-constexpr bool isControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
 }  // namespace quorvantis::rtf

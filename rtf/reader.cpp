@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "base/utf8.h"
 #include "rtf/encoding.h"
 
 namespace quorvantis::rtf {

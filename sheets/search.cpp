@@ -5,7 +5,7 @@
 #include <cstring>
 #include <tuple>
 
-#include "rtf/encoding.h"
+#include "base/utf8.h"
 
 namespace quorvantis::sheets {
 
@@ -77,7 +77,7 @@ std::string fold(std::string_view text, std::vector<std::pair<std::size_t, std::
             out += static_cast<char>(b >= 'A' && b <= 'Z' ? b + ('a' - 'A') : b);
         } else {
             char32_t c = 0;
-            length = rtf::decodeUtf8(text, i, c);
+            length = decodeUtf8(text, i, c);
             if (length == 0) {
                 length = 1;
                 c = cp1252Letter(b);
@@ -87,7 +87,7 @@ std::string fold(std::string_view text, std::vector<std::pair<std::size_t, std::
             else if (length > 1 && foldCodePoint(c) == c)
                 out.append(text.substr(i, length));  // kept as written
             else
-                rtf::appendUtf8(out, foldCodePoint(c));
+                appendUtf8(out, foldCodePoint(c));
         }
         if (sources)
             for (std::size_t k = before; k < out.size(); ++k) sources->emplace_back(i, i + length);

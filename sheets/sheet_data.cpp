@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
-#include "sheets/file_io.h"
+#include "base/file_io.h"
 
 namespace quorvantis::sheets {
 
@@ -222,10 +222,10 @@ std::vector<SheetData> loadSheetData(std::string_view jsonText, Platform platfor
 }
 
 std::vector<SheetData> loadSheetFile(const std::filesystem::path& file, Platform platform) {
-    const FileRead read = readFileBounded(file, kMaxDataBytes);
-    if (!read.ok()) throw DataError(read.error);
+    const Result<std::string> read = readFileBounded(file, kMaxDataBytes);
+    if (!read) throw DataError(read.error().message);
     try {
-        return loadSheetData(read.bytes, platform);
+        return loadSheetData(*read, platform);
     } catch (const DataError& e) {
         throw DataError(file.string() + ": " + e.what());
     }

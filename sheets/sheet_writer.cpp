@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "base/utf8.h"
 #include "rtf/encoding.h"
 
 namespace quorvantis::sheets {
@@ -33,7 +34,7 @@ std::string rtfText(std::string_view utf8, std::string_view where, std::vector<s
     };
     while (pos < utf8.size()) {
         char32_t c = 0;
-        const std::size_t length = rtf::decodeUtf8(utf8, pos, c);
+        const std::size_t length = decodeUtf8(utf8, pos, c);
         if (length == 0) {
             unwritable("a byte that is not UTF-8");
             ++pos;
@@ -45,7 +46,7 @@ std::string rtfText(std::string_view utf8, std::string_view where, std::vector<s
             out += static_cast<char>(c);
         } else if (c == '\t') {
             out += "\\tab ";
-        } else if (rtf::isControl(c)) {
+        } else if (isControl(c)) {
             unwritable("control character " + codePoint(c));
         } else if (c < 0x80) {
             out += static_cast<char>(c);

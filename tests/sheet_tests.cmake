@@ -1,6 +1,5 @@
-# Tests of the sheet format (JSON reader, sheet data, writer, reader, checker,
-# whole-file reading and writing) and the document tree on disk; included by
-# tests/CMakeLists.txt.
+# Tests of the sheet format (JSON reader, sheet data, writer, reader, checker)
+# and the document tree on disk; included by tests/CMakeLists.txt.
 
 if(NOT TARGET GTest::gtest_main)
   find_package(GTest REQUIRED)
@@ -11,8 +10,7 @@ add_executable(sheet_tests
   "${CMAKE_CURRENT_LIST_DIR}/json_test.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/sheet_writer_test.cpp"
   "${CMAKE_CURRENT_LIST_DIR}/sheet_checker_test.cpp"
-  "${CMAKE_CURRENT_LIST_DIR}/sheet_reader_test.cpp"
-  "${CMAKE_CURRENT_LIST_DIR}/file_io_test.cpp")
+  "${CMAKE_CURRENT_LIST_DIR}/sheet_reader_test.cpp")
 target_link_libraries(sheet_tests PRIVATE quorvantis_sheets GTest::gtest_main)
 gtest_discover_tests(sheet_tests DISCOVERY_MODE PRE_TEST)
 

@@ -6,7 +6,7 @@
 #include <streambuf>
 #include <unistd.h>
 
-#include "rtf/encoding.h"
+#include "base/utf8.h"
 
 namespace quorvantis::cli {
 
@@ -41,7 +41,7 @@ std::size_t appendPrintable(std::string& out, std::string_view text, bool final)
     while (pos < text.size()) {
         const auto b = static_cast<unsigned char>(text[pos]);
         if (b < 0x80) {
-            if (rtf::isControl(b) && b != '\t' && b != '\n') {
+            if (isControl(b) && b != '\t' && b != '\n') {
                 appendByteEscape(out, b);
             } else {
                 out += static_cast<char>(b);
@@ -50,13 +50,13 @@ std::size_t appendPrintable(std::string& out, std::string_view text, bool final)
             continue;
         }
         char32_t cp = 0;
-        const std::size_t length = rtf::decodeUtf8(text, pos, cp);
+        const std::size_t length = decodeUtf8(text, pos, cp);
         if (length == 0) {
             const std::size_t needed = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : 2;
             if (!final && pos + needed > text.size()) return text.size() - pos;
             appendByteEscape(out, b);
             ++pos;
-        } else if (rtf::isControl(cp)) {
+        } else if (isControl(cp)) {
             out += "\\u00";
             out += kHex[(cp >> 4) & 0xF];
             out += kHex[cp & 0xF];

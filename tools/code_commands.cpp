@@ -8,7 +8,7 @@
 
 #include "genie/genie.h"
 #include "sheets/cheat_export.h"
-#include "sheets/file_io.h"
+#include "base/file_io.h"
 #include "sheets/sheet_model.h"
 #include "tools/entry_keys.h"
 
@@ -232,8 +232,8 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         out << cheats.text;  // a failure to write is the dispatcher's to tell
         return 0;
     }
-    if (const auto failure = sheets::writeFileWhole(*outFile, cheats.text)) {
-        error(err, "export", failure->message());
+    if (const Status written = writeFileWhole(*outFile, cheats.text); !written) {
+        error(err, "export", written.error().message);
         return 1;
     }
     return 0;

@@ -10,7 +10,7 @@
 #include "rom/code_check.h"
 #include "rom/releases.h"
 #include "rom/rom_image.h"
-#include "sheets/file_io.h"
+#include "base/file_io.h"
 #include "sheets/sheet_model.h"
 #include "tools/cli.h"
 #include "tools/entry_keys.h"
@@ -164,16 +164,16 @@ int runReleasesCommand(const std::vector<std::string>& args, std::ostream& out, 
     const fs::path data = fs::path(*a.value("--data")) / "roms.json";
     const fs::path target = *a.value("--out");
 
-    const auto read = sheets::readFileBounded(data, kMaxDataBytes);
-    if (!read.ok()) return failure(err, "releases", "nothing written: " + read.error, cli::kFailed);
+    const Result<std::string> read = readFileBounded(data, kMaxDataBytes);
+    if (!read) return failure(err, "releases", "nothing written: " + read.error().message, cli::kFailed);
     std::vector<rom::ReleaseRecord> records;
     try {
-        records = loadReleaseData(read.bytes);
+        records = loadReleaseData(*read);
     } catch (const std::exception& e) {
         return failure(err, "releases", std::string("nothing written: ") + e.what(), cli::kFailed);
     }
-    if (const auto failed = sheets::writeFileWhole(target, rom::writeReleaseTable(records)))
-        return failure(err, "releases", failed->message(), cli::kFailed);
+    if (const Status written = writeFileWhole(target, rom::writeReleaseTable(records)); !written)
+        return failure(err, "releases", written.error().message, cli::kFailed);
     out << "wrote " << records.size() << " releases to " << target.string() << '\n';
     return cli::kOk;
 }

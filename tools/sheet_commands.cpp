@@ -9,7 +9,7 @@
 #include "catalogue/catalogue.h"
 #include "rtf/plain_text.h"
 #include "rtf/reader.h"
-#include "sheets/file_io.h"
+#include "base/file_io.h"
 #include "sheets/sheet_checker.h"
 #include "sheets/sheet_data.h"
 #include "sheets/sheet_writer.h"
@@ -155,7 +155,7 @@ int write(const Args& args, std::ostream& out, std::ostream& err) {
         else if (entry->platform != loaded.platform)
             problem(key + ": the catalogue entry is of the other platform");
     }
-    std::vector<sheets::FileContent> files;
+    std::vector<FileContent> files;
     for (const CatalogueEntry& entry : catalogue.entries()) {
         const auto it = sheets.find(std::string(entry.key));
         if (it == sheets.end()) {
@@ -175,15 +175,15 @@ int write(const Args& args, std::ostream& out, std::ostream& err) {
     // The folders are made first; a write that fails takes away the ones it made.
     std::vector<fs::path> created;
     for (const auto& file : files) {
-        if (const auto failed = sheets::createFolders(file.path.parent_path(), created)) {
-            sheets::removeFolders(created);
-            error("nothing written: cannot create " + failed->path.string() + ": " + failed->cause);
+        if (const Status made = createFolders(file.path.parent_path(), created); !made) {
+            removeFolders(created);
+            error("nothing written: " + made.error().message);
             return cli::kFailed;
         }
     }
-    if (const auto failed = sheets::writeFilesWhole(files)) {
-        sheets::removeFolders(created);
-        error(failed->message());
+    if (const Status written = writeFilesWhole(files); !written) {
+        removeFolders(created);
+        error(written.error().message);
         return cli::kFailed;
     }
     out << "wrote " << files.size() << " sheets under " << root.string() << '\n';
@@ -236,12 +236,12 @@ int checkFile(const Args& args, std::ostream& out, std::ostream& err) {
     if (*platform != "nes" && *platform != "snes") return usageError("--platform must be nes or snes, not " + *platform);
     const std::string& file = a.positional[0];
 
-    const auto read = sheets::readFileBounded(file, kMaxSheetBytes);
-    if (!read.ok()) {
-        cli::commandError(err, "check-file", read.error);
+    const Result<std::string> read = readFileBounded(file, kMaxSheetBytes);
+    if (!read) {
+        cli::commandError(err, "check-file", read.error().message);
         return cli::kFailed;
     }
-    const std::size_t issues = report(out, file, read.bytes, *platform == "nes" ? Platform::NES : Platform::SNES);
+    const std::size_t issues = report(out, file, *read, *platform == "nes" ? Platform::NES : Platform::SNES);
     out << file << ": " << (issues ? std::to_string(issues) + " issue(s)" : "conforms") << '\n';
     return issues ? cli::kFailed : cli::kOk;
 }

@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <filesystem>
 
-#include "sheets/file_io.h"
+#include "base/file_io.h"
 
 namespace quorvantis::toolkit {
 
@@ -84,9 +84,9 @@ QString fileNameFor(const QString& title, const QString& fallback) {
 
 std::optional<QString> saveFileWhole(const QString& path, std::string_view bytes) {
     const std::filesystem::path target(QFile::encodeName(path).toStdString());
-    const std::optional<sheets::WriteFailure> failure = sheets::writeFileWhole(target, bytes);
-    if (!failure) return std::nullopt;
-    QString cause = QString::fromLocal8Bit(failure->cause.c_str());
+    const Status written = writeFileWhole(target, bytes);
+    if (written) return std::nullopt;
+    QString cause = QString::fromLocal8Bit(written.error().cause.c_str());
     if (!cause.isEmpty()) cause[0] = cause[0].toLower();
     if (!cause.endsWith(QLatin1Char('.'))) cause += QLatin1Char('.');
     return cause;

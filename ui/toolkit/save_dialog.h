@@ -41,7 +41,7 @@ std::optional<SaveChoice> askSaveFile(QWidget* parent, const QString& caption, c
 QString fileNameFor(const QString& title, const QString& fallback);
 
 // Writes `bytes` as the whole content of the file `path`, as every file the
-// program writes is written (sheets::writeFileWhole): `path` is replaced
+// program writes is written (quorvantis::writeFileWhole): `path` is replaced
 // whole (a symbolic link there is replaced, not followed) or left as it was.
 // Returns nothing on success, otherwise the cause in lower case ending with a
 // full stop ("permission denied.").

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sheets/file_io.h"
+#include "base/file_io.h"
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <sys/stat.h>
@@ -22,8 +22,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using quorvantis::sheets::readFileBounded;
-using quorvantis::sheets::writeFileWhole;
+using quorvantis::readFileBounded;
+using quorvantis::writeFileWhole;
 
 class FileIoTest : public ::testing::Test {
 protected:
@@ -54,25 +54,24 @@ protected:
 TEST_F(FileIoTest, WritesAndReadsBackWholeFiles) {
     const fs::path file = dir_ / "sheet.rtf";
     const std::string bytes("{\\rtf1\r\n\0\xB7 end\r\n", 16);
-    ASSERT_EQ(writeFileWhole(file, bytes), std::nullopt);
+    ASSERT_TRUE(writeFileWhole(file, bytes));
     const auto read = readFileBounded(file, 1024);
-    ASSERT_TRUE(read.ok()) << read.error;
-    EXPECT_EQ(read.bytes, bytes);
+    ASSERT_TRUE(read.ok()) << read.error().message;
+    EXPECT_EQ(*read, bytes);
 
     // Overwriting with less leaves exactly the new bytes, and nothing else in the folder.
-    ASSERT_EQ(writeFileWhole(file, "short"), std::nullopt);
-    EXPECT_EQ(readFileBounded(file, 1024).bytes, "short");
-    ASSERT_EQ(writeFileWhole(dir_ / "empty", ""), std::nullopt);
+    ASSERT_TRUE(writeFileWhole(file, "short"));
+    EXPECT_EQ(readFileBounded(file, 1024).value(), "short");
+    ASSERT_TRUE(writeFileWhole(dir_ / "empty", ""));
     EXPECT_TRUE(readFileBounded(dir_ / "empty", 0).ok());
     EXPECT_EQ(names(dir_), (std::vector<std::string>{"empty", "sheet.rtf"}));
 
     // A file of exactly the limit is read; one byte more is refused.
     EXPECT_TRUE(readFileBounded(file, 5).ok());
     const auto over = readFileBounded(file, 4);
-    EXPECT_FALSE(over.ok());
-    EXPECT_TRUE(over.bytes.empty());
-    EXPECT_NE(over.error.find(file.string()), std::string::npos) << over.error;
-    EXPECT_NE(over.error.find("limit of 4 bytes"), std::string::npos) << over.error;
+    ASSERT_FALSE(over.ok());
+    EXPECT_EQ(over.error().message, "cannot read " + file.string() + ": " + over.error().cause);
+    EXPECT_NE(over.error().cause.find("limit of 4 bytes"), std::string::npos) << over.error().message;
 }
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -82,28 +81,27 @@ TEST_F(FileIoTest, ASymbolicLinkAtTheTargetIsReplacedNotFollowed) {
     put(victim, "keep me");
     const fs::path target = dir_ / "export.cht";
     fs::create_symlink(victim, target);
-    ASSERT_EQ(writeFileWhole(target, "cheats"), std::nullopt);
+    ASSERT_TRUE(writeFileWhole(target, "cheats"));
     EXPECT_FALSE(fs::is_symlink(target));
-    EXPECT_EQ(readFileBounded(target, 100).bytes, "cheats");
-    EXPECT_EQ(readFileBounded(victim, 100).bytes, "keep me");
+    EXPECT_EQ(readFileBounded(target, 100).value(), "cheats");
+    EXPECT_EQ(readFileBounded(victim, 100).value(), "keep me");
 }
 
 TEST_F(FileIoTest, AFailedWriteNamesTheFileAndLeavesNoTemporaryFile) {
     // The target is a folder: the temporary file is written, the rename fails.
     const fs::path folderTarget = dir_ / "taken";
     fs::create_directories(folderTarget / "inside");
-    auto error = writeFileWhole(folderTarget, "x");
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->path, folderTarget);
-    EXPECT_EQ(error->error, EISDIR);
-    EXPECT_EQ(error->message(), "cannot write " + folderTarget.string() + ": " + error->cause);
+    auto written = writeFileWhole(folderTarget, "x");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().code, EISDIR);
+    EXPECT_EQ(written.error().message, "cannot write " + folderTarget.string() + ": " + written.error().cause);
     EXPECT_EQ(names(dir_), std::vector<std::string>{"taken"});
 
     // A folder that does not exist.
-    error = writeFileWhole(dir_ / "missing" / "file", "x");
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->error, ENOENT);
-    EXPECT_EQ(error->cause, "No such file or directory");
+    written = writeFileWhole(dir_ / "missing" / "file", "x");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error().code, ENOENT);
+    EXPECT_EQ(written.error().cause, "No such file or directory");
 
     // A folder without write permission (root may write anyway, so only as a user).
     if (::geteuid() != 0) {
@@ -111,12 +109,12 @@ TEST_F(FileIoTest, AFailedWriteNamesTheFileAndLeavesNoTemporaryFile) {
         fs::create_directories(locked);
         put(locked / "file", "old");
         fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
-        error = writeFileWhole(locked / "file", "new");
+        written = writeFileWhole(locked / "file", "new");
         fs::permissions(locked, fs::perms::owner_all);
-        ASSERT_TRUE(error.has_value());
-        EXPECT_EQ(error->cause, "Permission denied") << error->message();
+        ASSERT_FALSE(written.ok());
+        EXPECT_EQ(written.error().cause, "Permission denied") << written.error().message;
         EXPECT_EQ(names(locked), std::vector<std::string>{"file"});
-        EXPECT_EQ(readFileBounded(locked / "file", 100).bytes, "old");
+        EXPECT_EQ(readFileBounded(locked / "file", 100).value(), "old");
     }
 }
 
@@ -143,40 +141,41 @@ TEST_F(FileIoTest, AReplacedFileKeepsItsPermissionsAndAWriteProtectedOneIsRefuse
         const fs::path file = dir_ / "kept.cht";
         put(file, "old");
         fs::permissions(file, c.before);
-        const auto error = writeFileWhole(file, "new");
-        EXPECT_EQ(error.has_value(), c.refused) << static_cast<int>(c.before);
-        if (error) {
-            EXPECT_EQ(error->error, EACCES);
-            EXPECT_EQ(error->message(), "cannot write " + file.string() + ": Permission denied");
+        const auto written = writeFileWhole(file, "new");
+        EXPECT_EQ(!written.ok(), c.refused) << static_cast<int>(c.before);
+        if (!written) {
+            EXPECT_EQ(written.error().code, EACCES);
+            EXPECT_EQ(written.error().message, "cannot write " + file.string() + ": Permission denied");
         }
         EXPECT_EQ(fs::status(file).permissions(), c.before);
         fs::permissions(file, P::owner_read | P::owner_write);
-        EXPECT_EQ(readFileBounded(file, 100).bytes, c.refused ? "old" : "new");
+        EXPECT_EQ(readFileBounded(file, 100).value(), c.refused ? "old" : "new");
         EXPECT_EQ(names(dir_), std::vector<std::string>{"kept.cht"});  // no temporary file left
         fs::remove(file);
     }
     // A new file gets what the umask leaves.
-    ASSERT_EQ(writeFileWhole(dir_ / "new.cht", "x"), std::nullopt);
+    ASSERT_TRUE(writeFileWhole(dir_ / "new.cht", "x"));
     EXPECT_EQ(fs::status(dir_ / "new.cht").permissions(), P::owner_read | P::owner_write);
     ::umask(mask);
 }
 
 TEST_F(FileIoTest, FoldersMadeForAWriteAreTakenAwayAgain) {
-    using quorvantis::sheets::createFolders;
-    using quorvantis::sheets::removeFolders;
+    using quorvantis::createFolders;
+    using quorvantis::removeFolders;
     std::vector<fs::path> created;
     fs::create_directories(dir_ / "there");
-    ASSERT_EQ(createFolders(dir_ / "there" / "a" / "b", created), std::nullopt);
-    ASSERT_EQ(createFolders(dir_ / "there" / "a" / "c", created), std::nullopt);
-    ASSERT_EQ(createFolders(dir_ / "there", created), std::nullopt);  // nothing to make
+    ASSERT_TRUE(createFolders(dir_ / "there" / "a" / "b", created));
+    ASSERT_TRUE(createFolders(dir_ / "there" / "a" / "c", created));
+    ASSERT_TRUE(createFolders(dir_ / "there", created));  // nothing to make
     EXPECT_EQ(created, (std::vector<fs::path>{dir_ / "there" / "a", dir_ / "there" / "a" / "b",
                                               dir_ / "there" / "a" / "c"}));
 
     // Below a file no folder can be made; what this call made is gone again.
     put(dir_ / "there" / "a" / "file", "x");
     const auto failed = createFolders(dir_ / "there" / "a" / "file" / "d", created);
-    ASSERT_TRUE(failed.has_value());
-    EXPECT_EQ(failed->path, dir_ / "there" / "a" / "file" / "d");
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message,
+              "cannot create " + (dir_ / "there" / "a" / "file" / "d").string() + ": " + failed.error().cause);
     EXPECT_EQ(created.size(), 3u);
 
     // A folder that holds something stays.
@@ -197,18 +196,20 @@ TEST_F(FileIoTest, ReadingRefusesWhatIsNotABoundedRegularFile) {
     struct Case {
         fs::path path;
         const char* cause;
+        int code;  // the errno, where the system told the fault
     };
     const Case cases[] = {
-        {dir_ / "absent", "No such file or directory"},
-        {dir_, "a folder"},
-        {fifo, "not a regular file"},  // returns at once instead of waiting for a writer
-        {big, "larger than the limit of 1024 bytes"},
+        {dir_ / "absent", "No such file or directory", ENOENT},
+        {dir_, "a folder", 0},
+        {fifo, "not a regular file", 0},  // returns at once instead of waiting for a writer
+        {big, "larger than the limit of 1024 bytes", 0},
     };
     for (const Case& c : cases) {
         const auto read = readFileBounded(c.path, 1024);
-        EXPECT_FALSE(read.ok()) << c.path;
-        EXPECT_NE(read.error.find(c.path.string()), std::string::npos) << read.error;
-        EXPECT_NE(read.error.find(c.cause), std::string::npos) << read.error;
+        ASSERT_FALSE(read.ok()) << c.path;
+        EXPECT_EQ(read.error().message, "cannot read " + c.path.string() + ": " + read.error().cause);
+        EXPECT_NE(read.error().cause.find(c.cause), std::string::npos) << read.error().message;
+        EXPECT_EQ(read.error().code, c.code) << read.error().message;
     }
 }
 

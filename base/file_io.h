@@ -6,38 +6,27 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
 
-namespace quorvantis::sheets {
+#include "base/result.h"
 
-// The bytes of a file, or a message naming the file and the cause: it does not
+namespace quorvantis {
+
+// The bytes of a file, or an Error naming the file and the cause: it does not
 // exist, it is a folder, it is not a regular file (a FIFO, a device, a
 // socket; found out before the file is opened, so nothing blocks), it is
-// larger than maxBytes, or reading failed.
-struct FileRead {
-    std::string bytes;
-    std::string error;  // "cannot read PATH: CAUSE"; empty on success
-    std::string cause;  // the fault alone, for a message that names the file its own way
+// larger than maxBytes, or reading failed. The Error's message is "cannot
+// read PATH: CAUSE", its cause the fault alone (for a message that names the
+// file its own way), its code the errno where the system gave one.
+Result<std::string> readFileBounded(const std::filesystem::path& path, std::size_t maxBytes);
 
-    bool ok() const { return error.empty(); }
-};
-FileRead readFileBounded(const std::filesystem::path& path, std::size_t maxBytes);
-
-// Why a file could not be written: the file and the cause, kept apart so
-// that each caller words the failure its own way.
-struct WriteFailure {
-    std::filesystem::path path;  // the file (or folder) that could not be written
-    int error = 0;  // the system's error number (ENOSPC, EACCES...)
-    std::string cause;  // the system's text for it ("No space left on device")
-
-    // "cannot write PATH: CAUSE".
-    std::string message() const;
-};
+// A file that could not be written fails with the Error "cannot write PATH:
+// CAUSE", whose cause is the system's text ("No space left on device") and
+// whose code is the system's error number (ENOSPC, EACCES...), so that each
+// caller can word the failure its own way.
 
 // Writes bytes as the whole content of path: into a uniquely named temporary
 // file in the same folder, flushed and synced to disk, then renamed over the
@@ -49,7 +38,7 @@ struct WriteFailure {
 // anything, one that no one may write (no write bit set). On any failure
 // the temporary file is removed and the target is left as it was; none on
 // success.
-std::optional<WriteFailure> writeFileWhole(const std::filesystem::path& path, std::string_view bytes);
+Status writeFileWhole(const std::filesystem::path& path, std::string_view bytes);
 
 // Writes several files so that a failure to write leaves every target as it
 // was: all contents go to temporary files beside their targets first, and
@@ -60,17 +49,17 @@ struct FileContent {
     std::filesystem::path path;
     std::string bytes;
 };
-std::optional<WriteFailure> writeFilesWhole(std::span<const FileContent> files);
+Status writeFilesWhole(std::span<const FileContent> files);
 
 // Creates a folder and the missing folders above it, and adds each folder it
 // creates to `created`, outer ones first, so that a write that fails later
 // can take them away again with removeFolders. On failure the folders it
-// created itself are removed again.
-std::optional<WriteFailure> createFolders(const std::filesystem::path& folder,
-                                          std::vector<std::filesystem::path>& created);
+// created itself are removed again, and the Error reads "cannot create
+// FOLDER: CAUSE", naming the folder that could not be made.
+Status createFolders(const std::filesystem::path& folder, std::vector<std::filesystem::path>& created);
 
 // Removes the folders, inner ones first (the reverse order of `created`),
 // each only when it is empty.
 void removeFolders(std::span<const std::filesystem::path> created);
 
-}  // namespace quorvantis::sheets
+}  // namespace quorvantis

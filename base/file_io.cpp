@@ -1,4 +1,4 @@
-#include "sheets/file_io.h"
+#include "base/file_io.h"
 
 #include <algorithm>
 #include <atomic>
@@ -17,19 +17,23 @@
 #include <unistd.h>
 #endif
 
-namespace quorvantis::sheets {
+namespace quorvantis {
 
 namespace fs = std::filesystem;
 
 namespace {
 
-FileRead readError(const fs::path& path, std::string_view cause) {
-    return FileRead{{}, "cannot read " + path.string() + ": " + std::string(cause), std::string(cause)};
+Error readError(const fs::path& path, std::string_view cause, int code = 0) {
+    return Error{"cannot read " + path.string() + ": " + std::string(cause), std::string(cause), code};
 }
 
-WriteFailure writeFailure(const fs::path& path, int error) { return WriteFailure{path, error, std::strerror(error)}; }
+Error writeFailure(const fs::path& path, int code, std::string cause) {
+    return Error{"cannot write " + path.string() + ": " + cause, cause, code};
+}
 
-FileRead tooLarge(const fs::path& path, std::size_t maxBytes) {
+Error writeFailure(const fs::path& path, int code) { return writeFailure(path, code, std::strerror(code)); }
+
+Error tooLarge(const fs::path& path, std::size_t maxBytes) {
     return readError(path, "the file is larger than the limit of " + std::to_string(maxBytes) + " bytes");
 }
 
@@ -53,44 +57,44 @@ fs::path temporaryBeside(const fs::path& target) {
 
 #ifdef QUORVANTIS_POSIX_FILES
 
-std::string errnoText(int error) { return std::strerror(error); }
+Error readErrno(const fs::path& path, int code) { return readError(path, std::strerror(code), code); }
 
-FileRead readPosix(const fs::path& path, std::size_t maxBytes) {
-    FileRead result;
+Result<std::string> readPosix(const fs::path& path, std::size_t maxBytes) {
+    std::string bytes;
     struct stat info {};
     // Look before opening: opening a FIFO for reading would wait for a writer.
-    if (::stat(path.c_str(), &info) != 0) return readError(path, errnoText(errno));
+    if (::stat(path.c_str(), &info) != 0) return readErrno(path, errno);
     if (S_ISDIR(info.st_mode)) return readError(path, "it is a folder, not a file");
     if (!S_ISREG(info.st_mode)) return readError(path, "it is not a regular file");
     if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge(path, maxBytes);
     // O_NONBLOCK: should the path have become a FIFO since, opening still returns.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return readError(path, errnoText(errno));
+    if (fd < 0) return readErrno(path, errno);
     struct stat opened {};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
         ::close(fd);
         return readError(path, "it is not a regular file");
     }
-    result.bytes.resize(static_cast<std::size_t>(opened.st_size));
+    bytes.resize(static_cast<std::size_t>(opened.st_size));
     std::size_t have = 0;
     for (;;) {
         // Read one byte past the limit to notice a file that grew meanwhile.
-        if (have == result.bytes.size()) result.bytes.resize(std::min(have + 65536, maxBytes + 1));
-        if (have == result.bytes.size()) break;
-        const ssize_t n = ::read(fd, result.bytes.data() + have, result.bytes.size() - have);
+        if (have == bytes.size()) bytes.resize(std::min(have + 65536, maxBytes + 1));
+        if (have == bytes.size()) break;
+        const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int error = errno;
             ::close(fd);
-            return readError(path, errnoText(error));
+            return readErrno(path, error);
         }
         if (n == 0) break;
         have += static_cast<std::size_t>(n);
     }
     ::close(fd);
     if (have > maxBytes) return tooLarge(path, maxBytes);
-    result.bytes.resize(have);
-    return result;
+    bytes.resize(have);
+    return bytes;
 }
 
 // Whether an existing file may be replaced by this process, as an editor
@@ -105,7 +109,7 @@ int writeRefusal(const fs::path& path, const struct stat& info) {
 // Writes bytes into a new temporary file beside path, flushed and synced,
 // with the permission bits of the file it is to replace; on failure nothing
 // is left behind.
-std::optional<WriteFailure> stage(const fs::path& path, std::string_view bytes, fs::path& temporary) {
+Status stage(const fs::path& path, std::string_view bytes, fs::path& temporary) {
     // A symbolic link is replaced, not followed: only a file at the target
     // itself hands on its permissions, or refuses to be replaced.
     struct stat replaced {};
@@ -120,7 +124,7 @@ std::optional<WriteFailure> stage(const fs::path& path, std::string_view bytes, 
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && (errno != EEXIST || attempt == 16)) return writeFailure(path, errno);
     }
-    const auto fail = [&](int error) -> std::optional<WriteFailure> {
+    const auto fail = [&](int error) -> Status {
         if (fd >= 0) ::close(fd);
         ::unlink(temporary.c_str());
         return writeFailure(path, error);
@@ -136,11 +140,11 @@ std::optional<WriteFailure> stage(const fs::path& path, std::string_view bytes, 
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) return fail(errno);
-    return std::nullopt;
+    return {};
 }
 
 // Renames a staged file over its target; on failure the temporary file is removed.
-std::optional<WriteFailure> commit(const fs::path& temporary, const fs::path& path) {
+Status commit(const fs::path& temporary, const fs::path& path) {
     // rename replaces a symbolic link at the target itself, never what it points to.
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
@@ -153,14 +157,14 @@ std::optional<WriteFailure> commit(const fs::path& temporary, const fs::path& pa
         ::fsync(dir);
         ::close(dir);
     }
-    return std::nullopt;
+    return {};
 }
 
 void discard(const fs::path& temporary) { ::unlink(temporary.c_str()); }
 
 #else
 
-FileRead readPortable(const fs::path& path, std::size_t maxBytes) {
+Result<std::string> readPortable(const fs::path& path, std::size_t maxBytes) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
     if (ec) return readError(path, ec.message());
@@ -175,14 +179,14 @@ FileRead readPortable(const fs::path& path, std::size_t maxBytes) {
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (in.gcount() != static_cast<std::streamsize>(bytes.size())) return readError(path, "read error");
     if (in.peek() != std::char_traits<char>::eof()) return tooLarge(path, maxBytes);
-    return FileRead{std::move(bytes), {}};
+    return bytes;
 }
 
-WriteFailure writeFailure(const fs::path& path, const std::error_code& error) {
-    return WriteFailure{path, error.value(), error.message()};
+Error writeFailure(const fs::path& path, const std::error_code& error) {
+    return writeFailure(path, error.value(), error.message());
 }
 
-std::optional<WriteFailure> stage(const fs::path& path, std::string_view bytes, fs::path& temporary) {
+Status stage(const fs::path& path, std::string_view bytes, fs::path& temporary) {
     std::error_code ec;
     const fs::file_status replaced = fs::symlink_status(path, ec);
     const bool replacing = !ec && fs::is_regular_file(replaced);
@@ -202,10 +206,10 @@ std::optional<WriteFailure> stage(const fs::path& path, std::string_view bytes, 
     }
     out.close();
     if (replacing) fs::permissions(temporary, replaced.permissions(), ec);
-    return std::nullopt;
+    return {};
 }
 
-std::optional<WriteFailure> commit(const fs::path& temporary, const fs::path& path) {
+Status commit(const fs::path& temporary, const fs::path& path) {
     std::error_code ec;
     fs::rename(temporary, path, ec);
     if (ec) {
@@ -213,7 +217,7 @@ std::optional<WriteFailure> commit(const fs::path& temporary, const fs::path& pa
         fs::remove(temporary, ignored);
         return writeFailure(path, ec);
     }
-    return std::nullopt;
+    return {};
 }
 
 void discard(const fs::path& temporary) {
@@ -225,7 +229,7 @@ void discard(const fs::path& temporary) {
 
 }  // namespace
 
-FileRead readFileBounded(const fs::path& path, std::size_t maxBytes) {
+Result<std::string> readFileBounded(const fs::path& path, std::size_t maxBytes) {
 #ifdef QUORVANTIS_POSIX_FILES
     return readPosix(path, maxBytes);
 #else
@@ -233,35 +237,33 @@ FileRead readFileBounded(const fs::path& path, std::size_t maxBytes) {
 #endif
 }
 
-std::string WriteFailure::message() const { return "cannot write " + path.string() + ": " + cause; }
-
-std::optional<WriteFailure> writeFileWhole(const fs::path& path, std::string_view bytes) {
+Status writeFileWhole(const fs::path& path, std::string_view bytes) {
     fs::path temporary;
-    if (auto failed = stage(path, bytes, temporary)) return failed;
+    if (Status staged = stage(path, bytes, temporary); !staged) return staged;
     return commit(temporary, path);
 }
 
-std::optional<WriteFailure> writeFilesWhole(std::span<const FileContent> files) {
+Status writeFilesWhole(std::span<const FileContent> files) {
     std::vector<fs::path> staged;
     staged.reserve(files.size());
     for (const FileContent& file : files) {
         fs::path temporary;
-        if (auto failed = stage(file.path, file.bytes, temporary)) {
+        if (Status written = stage(file.path, file.bytes, temporary); !written) {
             for (const fs::path& t : staged) discard(t);
-            return failed;
+            return written;
         }
         staged.push_back(std::move(temporary));
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (auto failed = commit(staged[i], files[i].path)) {
+        if (Status renamed = commit(staged[i], files[i].path); !renamed) {
             for (std::size_t k = i + 1; k < files.size(); ++k) discard(staged[k]);
-            return failed;
+            return renamed;
         }
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<WriteFailure> createFolders(const fs::path& folder, std::vector<fs::path>& created) {
+Status createFolders(const fs::path& folder, std::vector<fs::path>& created) {
     // The missing folders, from the innermost out.
     std::vector<fs::path> missing;
     std::error_code ec;
@@ -275,14 +277,14 @@ std::optional<WriteFailure> createFolders(const fs::path& folder, std::vector<fs
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         const bool made = fs::create_directory(*it, ec);
         if (ec) {
-            const WriteFailure failure{*it, ec.value(), ec.message()};
+            Error failure{"cannot create " + it->string() + ": " + ec.message(), ec.message(), ec.value()};
             removeFolders(std::span<const fs::path>(created).subspan(before));
             created.resize(before);
             return failure;
         }
         if (made) created.push_back(*it);  // not one that another process made meanwhile
     }
-    return std::nullopt;
+    return {};
 }
 
 void removeFolders(std::span<const fs::path> created) {
@@ -290,4 +292,4 @@ void removeFolders(std::span<const fs::path> created) {
     for (auto it = created.rbegin(); it != created.rend(); ++it) fs::remove(*it, ignored);  // only an empty one
 }
 
-}  // namespace quorvantis::sheets
+}  // namespace quorvantis
