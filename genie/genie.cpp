@@ -51,20 +51,17 @@ std::string nesCode(const std::array<int, 8>& n, std::size_t length) {
     return code;
 }
 
-DecodeResult decodeNes(std::string_view code) {
-    DecodeResult result;
+Result<Decoded> decodeNes(std::string_view code) {
     std::array<int, 8> n{};
     for (std::size_t i = 0; i < code.size(); ++i) {
         const int nibble = nesNibble(code[i]);
         if (nibble < 0) {
-            result.error = shown(code[i]) + " at position " + std::to_string(i + 1) + " is not a NES Game Genie letter";
-            return result;
+            return errorOf(shown(code[i]) + " at position " + std::to_string(i + 1) + " is not a NES Game Genie letter");
         }
         if (i < n.size()) n[i] = nibble;
     }
     if (code.size() != 6 && code.size() != 8) {
-        result.error = "6 or 8 letters expected, got " + std::to_string(code.size());
-        return result;
+        return errorOf("6 or 8 letters expected, got " + std::to_string(code.size()));
     }
     const bool eight = code.size() == 8;
     Patch patch;
@@ -79,8 +76,7 @@ DecodeResult decodeNes(std::string_view code) {
     decoded.patch = patch;
     decoded.isCanonical = ((n[2] & 8) != 0) == eight;
     decoded.canonical = encode(patch);
-    result.code = std::move(decoded);
-    return result;
+    return decoded;
 }
 
 std::uint32_t snesAddress(std::uint32_t raw) {
@@ -94,8 +90,7 @@ std::uint32_t snesRaw(std::uint32_t address) {
            (address & 0x00000F) << 6;
 }
 
-DecodeResult decodeSnes(std::string_view code) {
-    DecodeResult result;
+Result<Decoded> decodeSnes(std::string_view code) {
     // The hyphen belongs after the fourth digit; anywhere else it is a stray character.
     const bool hyphenated = code.size() > 4 && code[4] == '-';
     std::uint32_t word = 0;
@@ -104,15 +99,13 @@ DecodeResult decodeSnes(std::string_view code) {
         if (hyphenated && i == 4) continue;
         const int nibble = snesNibble(code[i]);
         if (nibble < 0) {
-            result.error = shown(code[i]) + " at position " + std::to_string(i + 1) + " is not a hexadecimal digit";
-            return result;
+            return errorOf(shown(code[i]) + " at position " + std::to_string(i + 1) + " is not a hexadecimal digit");
         }
         word = word << 4 | static_cast<std::uint32_t>(nibble);
         ++digits;
     }
     if (digits != 8) {
-        result.error = "8 hexadecimal digits expected (XXXX-XXXX), got " + std::to_string(digits);
-        return result;
+        return errorOf("8 hexadecimal digits expected (XXXX-XXXX), got " + std::to_string(digits));
     }
     Patch patch;
     patch.console = Console::SNES;
@@ -123,8 +116,7 @@ DecodeResult decodeSnes(std::string_view code) {
     decoded.canonical = encode(patch);
     // Every SNES code is canonical; only its spelling may differ (case, hyphen).
     decoded.isCanonical = true;
-    result.code = std::move(decoded);
-    return result;
+    return decoded;
 }
 
 }  // namespace
@@ -135,12 +127,12 @@ std::string hex(std::uint32_t value, int digits) {
     return buffer;
 }
 
-DecodeResult decode(std::string_view code, Console console) {
+Result<Decoded> decode(std::string_view code, Console console) {
     return console == Console::NES ? decodeNes(code) : decodeSnes(code);
 }
 
-DecodeResult decode(std::string_view code) {
-    if (code.empty()) return DecodeResult{std::nullopt, "empty code"};
+Result<Decoded> decode(std::string_view code) {
+    if (code.empty()) return errorOf("empty code");
     // A hyphen or a digit is SNES; otherwise the reading with fewer characters
     // foreign to it, so that a mistyped letter is named in the right alphabet.
     std::size_t notNes = 0, notSnes = 0;
@@ -202,7 +194,7 @@ std::vector<std::pair<std::size_t, std::size_t>> clashes(const std::vector<std::
     patches.reserve(codes.size());
     for (const std::string& code : codes) {
         auto result = decode(code, console);
-        patches.push_back(result ? std::optional<Patch>(result.code->patch) : std::nullopt);
+        patches.push_back(result ? std::optional<Patch>(result->patch) : std::nullopt);
     }
     std::vector<std::pair<std::size_t, std::size_t>> pairs;
     for (std::size_t i = 0; i < patches.size(); ++i) {

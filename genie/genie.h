@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 namespace quorvantis::genie {
 
 enum class Console : std::uint8_t { NES, SNES };
@@ -28,22 +30,16 @@ struct Decoded {
     bool isCanonical = true;  // false: the code as given has the length bit of its third letter wrong
 };
 
-// Either a decoded code or a message naming the fault ("6 or 8 letters expected,
-// got 7", "'B' at position 3 is not a NES Game Genie letter", ...).
-struct DecodeResult {
-    std::optional<Decoded> code;
-    std::string error;
-    explicit operator bool() const { return code.has_value(); }
-};
-
-// Decodes a code of the given console. NES: 6 or 8 letters of
+// Decodes a code of the given console, or fails with an Error naming the
+// fault ("6 or 8 letters expected, got 7", "'B' at position 3 is not a NES
+// Game Genie letter", ...). NES: 6 or 8 letters of
 // APZLGITYEOXUKSVN, any case. SNES: XXXX-XXXX over DF4709156BC8A23E, any case;
 // the hyphen may be left out.
-DecodeResult decode(std::string_view code, Console console);
+Result<Decoded> decode(std::string_view code, Console console);
 // The console by the code's form: a hyphen or a digit makes it SNES; a code of
 // letters only is read in the alphabet that has more of its letters (NES on a
 // tie), so that "SXBOPO" is a NES code with a wrong third letter.
-DecodeResult decode(std::string_view code);
+Result<Decoded> decode(std::string_view code);
 
 // The canonical code of a patch (NES: eight letters when it has a compare byte).
 std::string encode(const Patch& patch);

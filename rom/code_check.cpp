@@ -191,8 +191,8 @@ CodeVerdict checkPatch(const RomImage& image, const genie::Patch& patch) {
 
 CodeVerdict checkCode(const RomImage& image, std::string_view code) {
     const auto decoded = genie::decode(code, image.console);
-    if (!decoded) return verdict(Fit::Unchecked, "not a " + std::string(consoleName(image.console)) + " code: " + decoded.error);
-    return checkPatch(image, decoded.code->patch);
+    if (!decoded) return verdict(Fit::Unchecked, "not a " + std::string(consoleName(image.console)) + " code: " + decoded.error().message);
+    return checkPatch(image, decoded->patch);
 }
 
 std::string SheetCheck::summary() const {
@@ -228,9 +228,9 @@ SheetCheck checkSheet(const RomImage& image, const sheets::SheetData& sheet, Pla
                 c.code = set[part];
                 const auto decoded = genie::decode(set[part], console);
                 if (!decoded)
-                    c.verdict = verdict(Fit::Unchecked, "not a " + std::string(consoleName(console)) + " code: " + decoded.error);
+                    c.verdict = verdict(Fit::Unchecked, "not a " + std::string(consoleName(console)) + " code: " + decoded.error().message);
                 else
-                    c.verdict = checkPatch(image, decoded.code->patch);
+                    c.verdict = checkPatch(image, decoded->patch);
                 switch (c.verdict.fit) {
                     case Fit::Fits:
                         ++result.fits;

@@ -360,10 +360,10 @@ CheatList cheatsOf(const SheetData& sheet, Platform platform) {
                 auto decoded = genie::decode(code, console);
                 if (!decoded) {
                     result.cheats.clear();
-                    result.error = "entry " + std::to_string(number) + ": " + code + ": " + decoded.error;
+                    result.error = "entry " + std::to_string(number) + ": " + code + ": " + decoded.error().message;
                     return result;
                 }
-                codes.push_back(std::move(*decoded.code));
+                codes.push_back(std::move(*decoded));
             }
             if (codes.empty()) continue;
             if (std::string error = splitSet(codes, cheat, result.cheats); !error.empty()) {
@@ -382,14 +382,14 @@ CheatList ownCheats(std::span<const std::string> codes, Platform platform, int f
         auto decoded = genie::decode(code, consoleOf(platform));
         if (!decoded) {
             if (!result.error.empty()) result.error += "; ";
-            result.error += code + ": " + decoded.error;
+            result.error += code + ": " + decoded.error().message;
             continue;
         }
         Cheat cheat;
         cheat.id = "own" + std::to_string(firstNumber + static_cast<int>(result.cheats.size()));
-        cheat.description = "Own code: " + decoded.code->canonical;
+        cheat.description = "Own code: " + decoded->canonical;
         cheat.name = cheat.description;
-        cheat.codes.push_back(std::move(*decoded.code));
+        cheat.codes.push_back(std::move(*decoded));
         result.cheats.push_back(std::move(cheat));
     }
     if (!result.error.empty()) result.cheats.clear();

@@ -29,9 +29,9 @@ TEST(CatalogueCodes, EveryCodePartDecodesAndIsCanonical) {
                     const std::string where =
                         std::string(sheet.entry->key) + " entry " + std::to_string(entry->number) + ": " + code + ": ";
                     if (!result)
-                        faults.push_back(where + result.error);
-                    else if (!result.code->isCanonical || result.code->canonical != code)
-                        faults.push_back(where + "not canonical, " + result.code->canonical);
+                        faults.push_back(where + result.error().message);
+                    else if (!result->isCanonical || result->canonical != code)
+                        faults.push_back(where + "not canonical, " + result->canonical);
                 }
             }
         }

@@ -360,7 +360,7 @@ std::vector<Listed> asFceux(const std::vector<Listed>& cheats) {
     std::vector<Listed> lines;
     for (const Listed& cheat : cheats) {
         for (std::size_t k = 0; k < cheat.codes.size(); ++k) {
-            const genie::Patch p = genie::decode(cheat.codes[k], genie::Console::NES).code->patch;
+            const genie::Patch p = genie::decode(cheat.codes[k], genie::Console::NES).value().patch;
             char text[16];
             std::snprintf(text, sizeof text, p.compare ? "%04X:%02X:%02X" : "%04X:%02X",
                           static_cast<unsigned>(p.address), p.value, p.compare.value_or(0));
@@ -495,7 +495,7 @@ TEST(CheatExport, EveryCompiledSheetReadsBackInEveryFittingFormat) {
         std::vector<std::vector<std::string>> sets;  // canonical codes, a clashing set split
         std::vector<std::string> patches;  // FCEUX's view: one patch a code
         const auto patchOf = [&](const std::string& code) {
-            const genie::Patch p = genie::decode(code, console).code->patch;
+            const genie::Patch p = genie::decode(code, console).value().patch;
             char text[16];
             std::snprintf(text, sizeof text, p.compare ? "%04X:%02X:%02X" : "%04X:%02X",
                           static_cast<unsigned>(p.address), p.value, p.compare.value_or(0));
@@ -512,13 +512,13 @@ TEST(CheatExport, EveryCompiledSheetReadsBackInEveryFittingFormat) {
                 for (const auto& code : *set) {
                     const auto decoded = genie::decode(code, console);
                     ASSERT_TRUE(decoded) << code;
-                    canonical.push_back(decoded.code->canonical);
+                    canonical.push_back(decoded->canonical);
                 }
                 std::vector<bool> clashing(set->size(), false);
                 std::set<std::uint32_t> addresses;
                 for (const auto& [i, j] : genie::clashes(*set, console)) {
                     clashing[i] = clashing[j] = true;
-                    addresses.insert(genie::decode((*set)[i], console).code->patch.address);
+                    addresses.insert(genie::decode((*set)[i], console).value().patch.address);
                 }
                 ASSERT_LE(addresses.size(), 1u) << "a set with two clashing bytes";
                 if (addresses.empty()) {

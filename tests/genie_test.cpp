@@ -29,11 +29,11 @@ TEST(GenieDecode, KnownCodesDecodeToTheirPublishedPatches) {
     for (const Known& known : cases) {
         SCOPED_TRACE(known.code);
         for (const auto& result : {decode(known.code, known.console), decode(known.code)}) {
-            ASSERT_TRUE(result) << result.error;
-            EXPECT_EQ(result.code->patch.console, known.console);
-            EXPECT_EQ(describe(result.code->patch), known.description);
-            EXPECT_TRUE(result.code->isCanonical);
-            EXPECT_EQ(result.code->canonical, known.code);
+            ASSERT_TRUE(result) << result.error().message;
+            EXPECT_EQ(result->patch.console, known.console);
+            EXPECT_EQ(describe(result->patch), known.description);
+            EXPECT_TRUE(result->isCanonical);
+            EXPECT_EQ(result->canonical, known.code);
         }
     }
 }
@@ -41,12 +41,12 @@ TEST(GenieDecode, KnownCodesDecodeToTheirPublishedPatches) {
 TEST(GenieDecode, AnyCaseAndTheSnesHyphenLeftOut) {
     const auto lower = decode("slxplovs");
     ASSERT_TRUE(lower);
-    EXPECT_EQ(lower.code->canonical, "SLXPLOVS");
-    EXPECT_TRUE(lower.code->isCanonical);
+    EXPECT_EQ(lower->canonical, "SLXPLOVS");
+    EXPECT_TRUE(lower->isCanonical);
 
     const auto bare = decode("c2226dad", Console::SNES);
     ASSERT_TRUE(bare);
-    EXPECT_EQ(bare.code->canonical, "C222-6DAD");
+    EXPECT_EQ(bare->canonical, "C222-6DAD");
 }
 
 // The third letter's high bit disagreeing with the length: the same patch,
@@ -65,14 +65,14 @@ TEST(GenieDecode, NonCanonicalNesCodesGiveTheirCanonicalForm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         const auto result = decode(c.code, Console::NES);
-        ASSERT_TRUE(result) << result.error;
-        EXPECT_FALSE(result.code->isCanonical);
-        EXPECT_EQ(result.code->canonical, c.canonical);
-        EXPECT_EQ(describe(result.code->patch), c.description);
-        const auto canonical = decode(result.code->canonical, Console::NES);
+        ASSERT_TRUE(result) << result.error().message;
+        EXPECT_FALSE(result->isCanonical);
+        EXPECT_EQ(result->canonical, c.canonical);
+        EXPECT_EQ(describe(result->patch), c.description);
+        const auto canonical = decode(result->canonical, Console::NES);
         ASSERT_TRUE(canonical);
-        EXPECT_TRUE(canonical.code->isCanonical);
-        EXPECT_EQ(canonical.code->patch, result.code->patch);
+        EXPECT_TRUE(canonical->isCanonical);
+        EXPECT_EQ(canonical->patch, result->patch);
     }
 }
 
@@ -106,8 +106,8 @@ TEST(GenieDecode, EveryErrorNamesItsFault) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         const auto result = c.console ? decode(c.code, *c.console) : decode(c.code);
-        EXPECT_FALSE(result);
-        EXPECT_EQ(result.error, c.error);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.error().message, c.error);
     }
 }
 
@@ -136,14 +136,14 @@ TEST(GenieEncode, RoundTripOverRandomPatches) {
         }
         const std::string code = encode(patch);
         const auto result = decode(code, patch.console);
-        ASSERT_TRUE(result) << code << ": " << result.error;
-        ASSERT_EQ(result.code->patch, patch) << code;
-        ASSERT_TRUE(result.code->isCanonical) << code;
-        ASSERT_EQ(result.code->canonical, code);
+        ASSERT_TRUE(result) << code << ": " << result.error().message;
+        ASSERT_EQ(result->patch, patch) << code;
+        ASSERT_TRUE(result->isCanonical) << code;
+        ASSERT_EQ(result->canonical, code);
         ASSERT_EQ(code.size(), patch.console == Console::SNES ? 9u : patch.compare ? 8u : 6u);
         const auto guessed = decode(code);
         ASSERT_TRUE(guessed) << code;
-        ASSERT_EQ(guessed.code->patch, patch) << code;
+        ASSERT_EQ(guessed->patch, patch) << code;
     }
 }
 

@@ -58,7 +58,7 @@ protected:
 Bytes image1942() {
     Bytes b = inesImage(2, 1);
     const auto decoded = quorvantis::genie::decode("PASIOALE", quorvantis::genie::Console::NES);
-    const auto& patch = decoded.code->patch;
+    const auto& patch = decoded->patch;
     b[16 + (patch.address - 0x8000)] = *patch.compare;
     forgeCrc(b, 0x171251E3u, 16);
     return b;

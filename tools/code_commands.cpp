@@ -77,17 +77,17 @@ std::string fields(std::string_view code, const genie::Decoded& decoded) {
 int decodeCodes(const std::vector<std::string>& codes, std::ostream& out, std::ostream& err) {
     int status = 0;
     for (const std::string& code : codes) {
-        const genie::DecodeResult result = genie::decode(code);
+        const Result<genie::Decoded> result = genie::decode(code);
         if (!result) {
-            error(err, "decode", code + ": " + result.error);
+            error(err, "decode", code + ": " + result.error().message);
             status = 1;
             continue;
         }
-        out << fields(code, *result.code) << '\n';
-        if (!result.code->isCanonical)
+        out << fields(code, *result) << '\n';
+        if (!result->isCanonical)
             error(err, "decode",
                   code + ": not canonical (the length bit of its third letter is wrong); a Game Genie takes " +
-                      result.code->canonical);
+                      result->canonical);
     }
     return status;
 }
@@ -155,18 +155,18 @@ int decodeAll(std::ostream& out, std::ostream& err) {
                 for (std::size_t k = 0; k < set->size(); ++k) {
                     const std::string& code = (*set)[k];
                     ++codes;
-                    const genie::DecodeResult result = genie::decode(code, console);
+                    const Result<genie::Decoded> result = genie::decode(code, console);
                     if (!result) {
                         ++invalid;
-                        error(err, "decode", where + ": " + code + ": " + result.error);
+                        error(err, "decode", where + ": " + code + ": " + result.error().message);
                         continue;
                     }
-                    patches[k] = result.code->patch;
-                    out << key << '\t' << entry->number << '\t' << fields(code, *result.code) << '\n';
-                    if (!result.code->isCanonical) {
+                    patches[k] = result->patch;
+                    out << key << '\t' << entry->number << '\t' << fields(code, *result) << '\n';
+                    if (!result->isCanonical) {
                         ++nonCanonical;
                         error(err, "decode", where + ": " + code + ": not canonical; a Game Genie takes " +
-                                                 result.code->canonical);
+                                                 result->canonical);
                     }
                 }
                 for (const auto& [i, j] : genie::clashes(*set, console)) {
