@@ -44,18 +44,18 @@ void warmUp() {
     benchmark::DoNotOptimize(sheet(kLargestSnes).data.items.size());
 }
 
-rom::SheetCheck identifyAndCheck(const rom::RomRead& read) {
-    const rom::Identification id = rom::identify(*read.image, read.image->fileName);
+rom::SheetCheck identifyAndCheck(const Result<rom::RomImage>& read) {
+    const rom::Identification id = rom::identify(*read, read->fileName);
     benchmark::DoNotOptimize(id.matches.size());
     const sheets::Sheet& s = sheet(kLargestSnes);
-    return rom::checkSheet(*read.image, s.data, s.entry->platform);
+    return rom::checkSheet(*read, s.data, s.entry->platform);
 }
 
 void BM_IdentifyAndCheck4MiBSnesFromMemory(benchmark::State& state) {
     warmUp();
     const auto& bytes = snesBytes();
     for (auto _ : state) {
-        const rom::RomRead read = rom::readRomBytes("Quorvantis Bench (USA).sfc", std::span<const std::uint8_t>(bytes));
+        const Result<rom::RomImage> read = rom::readRomBytes("Quorvantis Bench (USA).sfc", std::span<const std::uint8_t>(bytes));
         benchmark::DoNotOptimize(identifyAndCheck(read).fits);
     }
 }
@@ -70,8 +70,8 @@ void BM_IdentifyAndCheck4MiBSnesFromFile(benchmark::State& state) {
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
     for (auto _ : state) {
-        const rom::RomRead read = rom::readRom(path);
-        if (!read) state.SkipWithError(read.error.c_str());
+        const Result<rom::RomImage> read = rom::readRom(path);
+        if (!read) state.SkipWithError(read.error().message.c_str());
         benchmark::DoNotOptimize(identifyAndCheck(read).fits);
     }
     std::filesystem::remove(path);
@@ -80,10 +80,10 @@ BENCHMARK(BM_IdentifyAndCheck4MiBSnesFromFile)->Unit(benchmark::kMillisecond);
 
 void BM_CheckWholeSheet(benchmark::State& state, std::string_view key) {
     const sheets::Sheet& s = sheet(key);
-    const rom::RomRead read = s.entry->platform == Platform::SNES
+    const Result<rom::RomImage> read = s.entry->platform == Platform::SNES
                                   ? rom::readRomBytes("a.sfc", std::span<const std::uint8_t>(snesBytes()))
                                   : rom::readRomBytes("a.nes", std::span<const std::uint8_t>(rom_test::inesImage(16, 16, 4)));
-    for (auto _ : state) benchmark::DoNotOptimize(rom::checkSheet(*read.image, s.data, s.entry->platform).fits);
+    for (auto _ : state) benchmark::DoNotOptimize(rom::checkSheet(*read, s.data, s.entry->platform).fits);
 }
 BENCHMARK_CAPTURE(BM_CheckWholeSheet, snsFinalFantasy3, kLargestSnes)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CheckWholeSheet, nesDragonWarrior4, kLargestNes)->Unit(benchmark::kMicrosecond);

@@ -38,11 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::span<const std::uint8_t> bytes(data + 1, size - 1);
     const auto read = quorvantis::rom::readRomBytes(name, bytes);
     if (!read) {
-        check(read.error.starts_with(name));
+        check(read.error().message.starts_with(name));
         return 0;
     }
-    const auto& image = *read.image;
-    check(read.error.empty());
+    const auto& image = *read;
     check(!image.content.empty() && image.content.size() <= bytes.size());
     check(!quorvantis::rom::describe(image).empty());
     if (image.console == quorvantis::genie::Console::NES) {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <mutex>
-#include <stdexcept>
+#include <cstdlib>
 
 #include <zlib.h>
 
@@ -104,42 +104,48 @@ std::string writeReleaseTable(std::span<const ReleaseRecord> records) {
     return text;
 }
 
-std::vector<ReleaseRecord> readReleaseTable(std::string_view text) {
+Result<std::vector<ReleaseRecord>> readReleaseTable(std::string_view text) {
     std::vector<ReleaseRecord> records;
     std::size_t lineNumber = 0;
     const auto fault = [&lineNumber](const std::string& what) {
-        return std::runtime_error("release table, line " + std::to_string(lineNumber) + ": " + what);
+        return errorOf("release table, line " + std::to_string(lineNumber) + ": " + what);
     };
     bool header = true;
     while (!text.empty()) {
         ++lineNumber;
         const std::size_t end = text.find('\n');
-        if (end == std::string_view::npos) throw fault("the last line has no line end");
+        if (end == std::string_view::npos) return fault("the last line has no line end");
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end + 1);
         if (header) {
-            if (line != kReleaseTableHeader) throw fault("the header line is not \"" + std::string(kReleaseTableHeader) + "\"");
+            if (line != kReleaseTableHeader) return fault("the header line is not \"" + std::string(kReleaseTableHeader) + "\"");
             header = false;
             continue;
         }
         const auto f = splitTabs(line);
-        if (f.size() != 5) throw fault("5 tab-separated fields expected, got " + std::to_string(f.size()));
+        if (f.size() != 5) return fault("5 tab-separated fields expected, got " + std::to_string(f.size()));
         ReleaseRecord r;
         r.key = std::string(f[0]);
         r.name = std::string(f[1]);
-        if (r.key.empty() || r.name.empty()) throw fault("the key or the name is empty");
-        if (!parseNumber(f[2], r.size, 10)) throw fault("the size is not a number");
-        if (f[3].size() != 8 || !parseNumber(f[3], r.crc32, 16)) throw fault("the CRC-32 is not 8 hex digits");
-        if (f[4] != "0" && f[4] != "1") throw fault("the codes field is not 0 or 1");
+        if (r.key.empty() || r.name.empty()) return fault("the key or the name is empty");
+        if (!parseNumber(f[2], r.size, 10)) return fault("the size is not a number");
+        if (f[3].size() != 8 || !parseNumber(f[3], r.crc32, 16)) return fault("the CRC-32 is not 8 hex digits");
+        if (f[4] != "0" && f[4] != "1") return fault("the codes field is not 0 or 1");
         r.codes = f[4] == "1";
         records.push_back(std::move(r));
     }
-    if (header) throw fault("the table is empty");
+    if (header) return fault("the table is empty");
     return records;
 }
 
 std::span<const ReleaseRecord> compiledReleases() {
-    static const std::vector<ReleaseRecord> records = readReleaseTable(compiledReleaseText());
+    // The build compiles in a table that reads (a test reads it); one that did
+    // not would be a broken build, not a fault of the user's.
+    static const std::vector<ReleaseRecord> records = [] {
+        Result<std::vector<ReleaseRecord>> table = readReleaseTable(compiledReleaseText());
+        if (!table) std::abort();
+        return std::move(*table);
+    }();
     return records;
 }
 

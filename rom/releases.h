@@ -34,8 +34,8 @@ inline constexpr std::string_view kReleaseTableHeader = "key\tname\tsize\tcrc32\
 
 // Writes records as the table text (what `quorvantis-sheets releases` writes).
 std::string writeReleaseTable(std::span<const ReleaseRecord> records);
-// Reads the table text; throws std::runtime_error naming the line and the fault.
-std::vector<ReleaseRecord> readReleaseTable(std::string_view text);
+// Reads the table text; an Error names the line and the fault.
+Result<std::vector<ReleaseRecord>> readReleaseTable(std::string_view text);
 
 // The compiled-in records, read on first use and kept for the life of the program.
 std::span<const ReleaseRecord> compiledReleases();

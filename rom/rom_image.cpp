@@ -51,11 +51,8 @@ std::string sizeText(std::size_t bytes) {
     return std::to_string(bytes) + " bytes";
 }
 
-RomRead fail(std::string_view name, std::string_view fault) {
-    RomRead r;
-    r.error = std::string(name) + ": " + std::string(fault);
-    r.cause = fault;
-    return r;
+Error fail(std::string_view name, std::string_view fault) {
+    return Error{std::string(name) + ": " + std::string(fault), std::string(fault), 0};
 }
 
 bool hasInesMagic(std::span<const std::uint8_t> b) {
@@ -74,7 +71,7 @@ std::uint64_t nes20Size(std::uint8_t lsb, std::uint8_t msbNibble, std::uint64_t 
     return ((std::uint64_t{msbNibble} << 8) | lsb) * unit;
 }
 
-RomRead readNes(std::string_view name, std::span<const std::uint8_t> b) {
+Result<RomImage> readNes(std::string_view name, std::span<const std::uint8_t> b) {
     RomImage image;
     image.console = Console::NES;
     image.fileName = baseName(name);
@@ -93,9 +90,7 @@ RomRead readNes(std::string_view name, std::span<const std::uint8_t> b) {
         nes.chrSize = 0;
         nes.mapper = -1;
         image.content.assign(b.begin(), b.end());
-        RomRead r;
-        r.image = std::move(image);
-        return r;
+        return image;
     }
     if (b.size() < kNesHeaderSize)
         return fail(name, "too small for a NES ROM (" + std::to_string(b.size()) +
@@ -136,9 +131,7 @@ RomRead readNes(std::string_view name, std::span<const std::uint8_t> b) {
     // Bytes past PRG and CHR (some dumps carry a title) are not part of the release.
     image.content.assign(b.begin() + static_cast<std::ptrdiff_t>(start),
                          b.begin() + static_cast<std::ptrdiff_t>(needed));
-    RomRead r;
-    r.image = std::move(image);
-    return r;
+    return image;
 }
 
 struct HeaderCandidate {
@@ -241,7 +234,7 @@ void findInternalHeader(RomImage& image) {
     snes.title = titleAt(c, found->base);
 }
 
-RomRead readSnes(std::string_view name, std::span<const std::uint8_t> b, bool byExtension) {
+Result<RomImage> readSnes(std::string_view name, std::span<const std::uint8_t> b, bool byExtension) {
     if (!byExtension && b.size() % kKiB != 0 && b.size() % kKiB != kCopierHeaderSize)
         return fail(name, "not a NES or SNES ROM image: it has no iNES header, and its size (" +
                               std::to_string(b.size()) + " bytes) does not add up for a SNES ROM");
@@ -261,9 +254,7 @@ RomRead readSnes(std::string_view name, std::span<const std::uint8_t> b, bool by
     findInternalHeader(image);
     if (!image.snes.internalHeader && !byExtension)
         return fail(name, "not a NES or SNES ROM image: it has neither an iNES header nor a SNES internal header");
-    RomRead r;
-    r.image = std::move(image);
-    return r;
+    return image;
 }
 
 }  // namespace
@@ -315,7 +306,7 @@ std::string describe(const RomImage& image) {
     return text;
 }
 
-RomRead readRomBytes(std::string_view name, std::span<const std::uint8_t> bytes) {
+Result<RomImage> readRomBytes(std::string_view name, std::span<const std::uint8_t> bytes) {
     if (bytes.empty()) return fail(name, "the file is empty");
     if (bytes.size() > kMaxRomBytes)
         return fail(name, "the file is larger than the limit of " + std::to_string(kMaxRomBytes) + " bytes");
@@ -331,19 +322,14 @@ RomRead readRomBytes(std::string_view name, std::span<const std::uint8_t> bytes)
     return readSnes(name, bytes, false);
 }
 
-RomRead readRomBytes(std::string_view name, std::string_view bytes) {
+Result<RomImage> readRomBytes(std::string_view name, std::string_view bytes) {
     return readRomBytes(name, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()),
                                                            bytes.size()));
 }
 
-RomRead readRom(const std::filesystem::path& path) {
+Result<RomImage> readRom(const std::filesystem::path& path) {
     const Result<std::string> read = readFileBounded(path, kMaxRomBytes);
-    if (!read) {
-        RomRead r;
-        r.error = read.error().message;
-        r.cause = read.error().cause;
-        return r;
-    }
+    if (!read) return read.error();
     return readRomBytes(path.string(), std::string_view(*read));
 }
 

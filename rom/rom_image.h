@@ -26,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "genie/genie.h"
 
 namespace quorvantis::rom {
@@ -88,25 +89,18 @@ struct RomImage {
 // "NES, iNES, mapper 0, 32 KiB PRG + 8 KiB CHR", "SNES, HiROM, 4 MiB, "SUPER METROID"".
 std::string describe(const RomImage& image);
 
-// Either an image or a message naming the file and the fault, such as
-// "Mega Man 2 (USA).nes: the iNES header announces 262144 bytes of PRG and CHR
-// ROM but the file holds 131072".
-struct RomRead {
-    std::optional<RomImage> image;
-    std::string error;  // "NAME: FAULT"; empty on success
-    std::string cause;  // the fault alone, for a message that names the file its own way
-
-    explicit operator bool() const { return image.has_value(); }
-};
-
 // Reads a ROM file: refuses a folder, a FIFO or device (before opening it, so
 // nothing blocks), a missing or unreadable file, a file over kMaxRomBytes, an
-// empty or too small file and sizes that do not add up.
-RomRead readRom(const std::filesystem::path& path);
+// empty or too small file and sizes that do not add up. The Error's message
+// names the file and the fault ("Mega Man 2 (USA).nes: the iNES header
+// announces 262144 bytes of PRG and CHR ROM but the file holds 131072"; a
+// file that cannot be read: "cannot read PATH: CAUSE"), its cause is the fault
+// alone, for a message that names the file its own way.
+Result<RomImage> readRom(const std::filesystem::path& path);
 
 // The same for bytes already in memory; name is the file name used for the
 // console by extension and in messages (tests and the fuzz target use this).
-RomRead readRomBytes(std::string_view name, std::span<const std::uint8_t> bytes);
-RomRead readRomBytes(std::string_view name, std::string_view bytes);
+Result<RomImage> readRomBytes(std::string_view name, std::span<const std::uint8_t> bytes);
+Result<RomImage> readRomBytes(std::string_view name, std::string_view bytes);
 
 }  // namespace quorvantis::rom

@@ -24,9 +24,9 @@ using namespace quorvantis::rom_test;
 using quorvantis::genie::Patch;
 
 RomImage read(std::string_view name, const Bytes& bytes) {
-    RomRead r = readRomBytes(name, std::span<const std::uint8_t>(bytes));
-    EXPECT_TRUE(r) << r.error;
-    return r ? *r.image : RomImage{};
+    quorvantis::Result<RomImage> r = readRomBytes(name, std::span<const std::uint8_t>(bytes));
+    EXPECT_TRUE(r) << r.error().message;
+    return r ? *r : RomImage{};
 }
 
 // --- NES -------------------------------------------------------------------
@@ -209,18 +209,20 @@ TEST_F(RomFiles, BadFilesGetAMessageNamingTheFileAndTheFault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.filename().string());
-        const RomRead r = readRom(c.path);
-        EXPECT_FALSE(r);
-        EXPECT_NE(r.error.find(c.path.string()), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find(c.fault), std::string::npos) << r.error;
+        const quorvantis::Result<RomImage> r = readRom(c.path);
+        ASSERT_FALSE(r);
+        const quorvantis::Error& e = r.error();
+        EXPECT_NE(e.message.find(c.path.string()), std::string::npos) << e.message;
+        EXPECT_NE(e.cause.find(c.fault), std::string::npos) << e.message;
+        EXPECT_TRUE(e.message.ends_with(": " + e.cause)) << e.message;
     }
     // A file the user may not read (meaningless for root, who reads anything).
     if (::geteuid() != 0) {
         const fs::path locked = file("locked.nes", inesImage(1, 1));
         fs::permissions(locked, fs::perms::none);
-        const RomRead r = readRom(locked);
-        EXPECT_FALSE(r);
-        EXPECT_NE(r.error.find("Permission denied"), std::string::npos) << r.error;
+        const quorvantis::Result<RomImage> r = readRom(locked);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.error().cause, "Permission denied") << r.error().message;
     }
     // A good file reads.
     EXPECT_TRUE(readRom(file("good.nes", inesImage(1, 1))));
@@ -312,7 +314,7 @@ TEST(RomReleases, TableTextRoundTripsAndFaultsNameTheLine) {
     const std::string text = writeReleaseTable(records);
     EXPECT_EQ(text, "key\tname\tsize\tcrc32\tcodes\nnes1942\t1942 (Japan, USA) (En)\t40960\t171251E3\t1\n"
                     "snsX\tX (Japan)\t1048576\t0000ABCD\t0\n");
-    EXPECT_EQ(readReleaseTable(text), records);
+    EXPECT_EQ(readReleaseTable(text).value(), records);
     const std::pair<std::string, std::string> bad[] = {
         {"", "line 0: the table is empty"},
         {"key\tname\n", "line 1: the header line"},
@@ -322,12 +324,9 @@ TEST(RomReleases, TableTextRoundTripsAndFaultsNameTheLine) {
         {"key\tname\tsize\tcrc32\tcodes\nk\tn\t1\t00000000\n", "line 2: 5 tab-separated fields expected, got 4"},
     };
     for (const auto& [table, fault] : bad) {
-        try {
-            readReleaseTable(table);
-            ADD_FAILURE() << "accepted: " << table;
-        } catch (const std::runtime_error& e) {
-            EXPECT_NE(std::string(e.what()).find(fault), std::string::npos) << e.what();
-        }
+        const auto read = readReleaseTable(table);
+        ASSERT_FALSE(read) << "accepted: " << table;
+        EXPECT_NE(read.error().message.find(fault), std::string::npos) << read.error().message;
     }
 }
 

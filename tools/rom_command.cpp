@@ -6,11 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/file_io.h"
 #include "catalogue/catalogue.h"
 #include "rom/code_check.h"
 #include "rom/releases.h"
 #include "rom/rom_image.h"
-#include "base/file_io.h"
 #include "sheets/sheet_model.h"
 #include "tools/cli.h"
 #include "tools/entry_keys.h"
@@ -66,9 +66,9 @@ int runRomCommand(const std::vector<std::string>& args, std::ostream& out, std::
         if (!chosen) return usageError(err, "rom", unknownKeyMessage(*key));
     }
 
-    const rom::RomRead read = rom::readRom(file);
-    if (!read) return failure(err, "rom", read.error, cli::kFailed);
-    const rom::RomImage& image = *read.image;
+    const Result<rom::RomImage> read = rom::readRom(file);
+    if (!read) return failure(err, "rom", read.error().message, cli::kFailed);
+    const rom::RomImage& image = *read;
     if (chosen && sheets::consoleOf(chosen->platform) != image.console)
         return usageError(err, "rom", std::string(chosen->key) + " is a " + std::string(platformName(chosen->platform)) +
                                           " sheet, but " + file + " is a " + std::string(rom::consoleName(image.console)) +
@@ -100,49 +100,48 @@ int runRomCommand(const std::vector<std::string>& args, std::ostream& out, std::
 
 namespace {
 
-// The records of roms.json, checked; throws std::runtime_error naming the
-// entry and the release.
-std::vector<rom::ReleaseRecord> loadReleaseData(std::string_view text) {
+// The records of roms.json, checked; an Error names the entry and the release.
+Result<std::vector<rom::ReleaseRecord>> loadReleaseData(std::string_view text) {
     nlohmann::json data;
     try {
         data = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
-        throw std::runtime_error(std::string("roms.json is not valid JSON: ") + e.what());
+        return errorOf(std::string("roms.json is not valid JSON: ") + e.what());
     }
-    if (!data.is_array()) throw std::runtime_error("roms.json: an array of entries expected");
+    if (!data.is_array()) return errorOf("roms.json: an array of entries expected");
     const Catalogue& catalogue = Catalogue::instance();
     std::vector<rom::ReleaseRecord> records;
     std::set<std::string> keys;
     for (const auto& entry : data) {
         if (!entry.is_object() || !entry.contains("key") || !entry["key"].is_string())
-            throw std::runtime_error("roms.json: an entry without a key");
+            return errorOf("roms.json: an entry without a key");
         const std::string key = entry["key"].get<std::string>();
-        const auto fault = [&key](const std::string& what) { return std::runtime_error("roms.json: " + key + ": " + what); };
-        if (!catalogue.entryByKey(key)) throw fault("no catalogue entry has this key");
-        if (!keys.insert(key).second) throw fault("the key appears twice");
-        if (!entry.contains("releases") || !entry["releases"].is_array()) throw fault("\"releases\" is not an array");
+        const auto fault = [&key](const std::string& what) { return errorOf("roms.json: " + key + ": " + what); };
+        if (!catalogue.entryByKey(key)) return fault("no catalogue entry has this key");
+        if (!keys.insert(key).second) return fault("the key appears twice");
+        if (!entry.contains("releases") || !entry["releases"].is_array()) return fault("\"releases\" is not an array");
         std::size_t n = 0;
         for (const auto& release : entry["releases"]) {
             ++n;
             const auto bad = [&](const std::string& what) { return fault("release " + std::to_string(n) + ": " + what); };
-            if (!release.is_object()) throw bad("not an object");
+            if (!release.is_object()) return bad("not an object");
             rom::ReleaseRecord r;
             r.key = key;
-            if (!release.contains("name") || !release["name"].is_string()) throw bad("\"name\" is not a string");
+            if (!release.contains("name") || !release["name"].is_string()) return bad("\"name\" is not a string");
             r.name = release["name"].get<std::string>();
-            if (r.name.empty()) throw bad("the name is empty");
+            if (r.name.empty()) return bad("the name is empty");
             for (unsigned char c : r.name)
-                if (c < 0x20 || c == 0x7F) throw bad("the name holds a control character");
-            if (!release.contains("size") || !release["size"].is_number_unsigned()) throw bad("\"size\" is not a number");
+                if (c < 0x20 || c == 0x7F) return bad("the name holds a control character");
+            if (!release.contains("size") || !release["size"].is_number_unsigned()) return bad("\"size\" is not a number");
             const auto size = release["size"].get<std::uint64_t>();
-            if (size == 0 || size > rom::kMaxRomBytes) throw bad("the size " + std::to_string(size) + " is not a ROM's");
+            if (size == 0 || size > rom::kMaxRomBytes) return bad("the size " + std::to_string(size) + " is not a ROM's");
             r.size = static_cast<std::uint32_t>(size);
-            if (!release.contains("crc32") || !release["crc32"].is_string()) throw bad("\"crc32\" is not a string");
+            if (!release.contains("crc32") || !release["crc32"].is_string()) return bad("\"crc32\" is not a string");
             const std::string crc = release["crc32"].get<std::string>();
             if (crc.size() != 8 || crc.find_first_not_of("0123456789ABCDEF") != std::string::npos)
-                throw bad("the CRC-32 is not 8 upper-case hex digits");
+                return bad("the CRC-32 is not 8 upper-case hex digits");
             r.crc32 = static_cast<std::uint32_t>(std::stoul(crc, nullptr, 16));
-            if (!release.contains("codes") || !release["codes"].is_boolean()) throw bad("\"codes\" is not true or false");
+            if (!release.contains("codes") || !release["codes"].is_boolean()) return bad("\"codes\" is not true or false");
             r.codes = release["codes"].get<bool>();
             records.push_back(std::move(r));
         }
@@ -166,12 +165,9 @@ int runReleasesCommand(const std::vector<std::string>& args, std::ostream& out, 
 
     const Result<std::string> read = readFileBounded(data, kMaxDataBytes);
     if (!read) return failure(err, "releases", "nothing written: " + read.error().message, cli::kFailed);
-    std::vector<rom::ReleaseRecord> records;
-    try {
-        records = loadReleaseData(*read);
-    } catch (const std::exception& e) {
-        return failure(err, "releases", std::string("nothing written: ") + e.what(), cli::kFailed);
-    }
+    const Result<std::vector<rom::ReleaseRecord>> loaded = loadReleaseData(*read);
+    if (!loaded) return failure(err, "releases", "nothing written: " + loaded.error().message, cli::kFailed);
+    const std::vector<rom::ReleaseRecord>& records = *loaded;
     if (const Status written = writeFileWhole(target, rom::writeReleaseTable(records)); !written)
         return failure(err, "releases", written.error().message, cli::kFailed);
     out << "wrote " << records.size() << " releases to " << target.string() << '\n';
