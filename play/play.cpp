@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "play/process.h"
 #include "base/file_io.h"
+#include "play/process.h"
 
 namespace quorvantis::play {
 
@@ -55,6 +55,17 @@ LaunchStatus parseReport(const std::string& report, bool closed) {
     return status;
 }
 
+// Writes the prepared configuration and cheat file into the prepared folder.
+Status writeFiles(const Prepared& prepared) {
+    std::error_code ec;
+    fs::create_directory(prepared.cheatFile.parent_path(), ec);
+    if (ec)
+        return Error{"cannot create " + prepared.cheatFile.parent_path().string() + ": " + ec.message(), ec.message(),
+                     ec.value()};
+    const FileContent files[] = {{prepared.config, prepared.configText}, {prepared.cheatFile, prepared.cheatText}};
+    return writeFilesWhole(files);
+}
+
 bool shellSafe(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
            std::string_view("_-./:=+,@%").find(c) != std::string_view::npos;
@@ -62,85 +73,72 @@ bool shellSafe(char c) {
 
 }  // namespace
 
-PrepareResult prepare(const PlayRequest& request, const Environment& env) {
-    PrepareResult result;
-    const auto fail = [&result](std::string message) {
-        result.error = std::move(message);
-        return std::move(result);
-    };
+Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
     std::error_code ec;
-    if (request.rom.empty()) return fail("no ROM chosen");
-    if (!fs::exists(request.rom, ec)) return fail("no ROM at " + request.rom.string() + ": the file does not exist");
-    if (!fs::is_regular_file(request.rom, ec)) return fail("no ROM at " + request.rom.string() + ": not a file");
+    if (request.rom.empty()) return errorOf("no ROM chosen");
+    if (!fs::exists(request.rom, ec)) return errorOf("no ROM at " + request.rom.string() + ": the file does not exist");
+    if (!fs::is_regular_file(request.rom, ec)) return errorOf("no ROM at " + request.rom.string() + ": not a file");
     const fs::path rom = fs::absolute(request.rom, ec);
-    if (ec) return fail("cannot find the ROM " + request.rom.string() + ": " + ec.message());
+    if (ec) return errorOf("cannot find the ROM " + request.rom.string() + ": " + ec.message());
 
     std::optional<fs::path> retroArch = request.retroArch ? request.retroArch : findRetroArch(env);
-    if (!retroArch) return fail(missingRetroArchMessage());
+    if (!retroArch) return errorOf(missingRetroArchMessage());
 
     Core core;
     if (request.core) {
-        CoreResult found = coreAt(request.core->path, env);
-        if (!found.core) return fail(found.error);
-        core = *found.core;
+        Result<Core> found = coreAt(request.core->path, env);
+        if (!found) return found.error();
+        core = std::move(*found);
         if (!request.core->displayName.empty()) core.displayName = request.core->displayName;
     } else {
         const std::vector<Core> cores = findCores(request.platform, env);
-        if (cores.empty()) return fail(missingCoreMessage(request.platform, coreFolder(env)));
+        if (cores.empty()) return errorOf(missingCoreMessage(request.platform, coreFolder(env)));
         core = cores.front();
     }
-    const LibraryName library = libraryName(core);
-    if (!library.error.empty()) return fail(library.error);
-    if (library.name.find('/') != std::string::npos || library.name == "." || library.name == "..")
-        return fail("the core " + core.path.string() + " reports a library name that is no folder name: " +
-                    library.name);
+    const Result<std::string> library = libraryName(core);
+    if (!library) return library.error();
+    if (library->find('/') != std::string::npos || *library == "." || *library == "..")
+        return errorOf("the core " + core.path.string() + " reports a library name that is no folder name: " + *library);
 
-    if (request.cheats.empty()) return fail("there are no codes to play with");
+    if (request.cheats.empty()) return errorOf("there are no codes to play with");
     const sheets::CheatExport cheats = sheets::writeCheats(request.cheats, request.platform, sheets::CheatFormat::RetroArch);
-    if (!cheats.error.empty()) return fail(cheats.error);
+    if (!cheats.error.empty()) return errorOf(cheats.error);
 
     std::string userConfig;
     const fs::path user = userConfigPath(env);
     if (!user.empty() && fs::exists(fs::symlink_status(user, ec))) {
         Result<std::string> read = readFileBounded(user, kMaxUserConfigBytes);
-        if (!read) return fail("cannot read your RetroArch configuration: " + read.error().message);
+        if (!read) return errorOf("cannot read your RetroArch configuration: " + read.error().message);
         userConfig = std::move(*read);
     }
 
     const fs::path parent = env.tmpDir.empty() ? fs::temp_directory_path(ec) : fs::path(env.tmpDir);
-    if (parent.empty()) return fail("no temporary folder: " + ec.message());
-    os::Folder folder = os::makePrivateFolder(parent);
-    if (!folder.error.empty()) return fail(folder.error);
-    if (!quotable(folder.path.string())) {
-        fs::remove_all(folder.path, ec);
-        return fail("the temporary folder " + parent.string() +
+    if (parent.empty()) return errorOf("no temporary folder: " + ec.message());
+    const Result<fs::path> folder = os::makePrivateFolder(parent);
+    if (!folder) return folder.error();
+    if (!quotable(folder->string())) {
+        fs::remove_all(*folder, ec);
+        return errorOf("the temporary folder " + parent.string() +
                     " has a double quote or a line end in its name, which RetroArch's configuration cannot hold");
     }
 
     Prepared prepared;
-    prepared.folder = folder.path;
-    prepared.config = folder.path / "retroarch.cfg";
-    prepared.cheatFile = folder.path / library.name / (rom.stem().string() + ".cht");
-    prepared.configText = privateConfig(userConfig, folder.path, user.parent_path());
+    prepared.folder = *folder;
+    prepared.config = *folder / "retroarch.cfg";
+    prepared.cheatFile = *folder / *library / (rom.stem().string() + ".cht");
+    prepared.configText = privateConfig(userConfig, *folder, user.parent_path());
     prepared.cheatText = cheats.text;
     prepared.core = core;
-    prepared.library = library.name;
+    prepared.library = *library;
     prepared.command = {retroArch->string(), "--config", prepared.config.string(), "-L", core.path.string(),
                         rom.string()};
 
-    fs::create_directory(prepared.cheatFile.parent_path(), ec);
-    std::optional<std::string> error;
-    if (ec) error = "cannot create " + prepared.cheatFile.parent_path().string() + ": " + ec.message();
-    if (!error) {
-        const FileContent files[] = {{prepared.config, prepared.configText}, {prepared.cheatFile, prepared.cheatText}};
-        if (const Status written = writeFilesWhole(files); !written) error = written.error().message;
-    }
-    if (error) {
+    const Status written = writeFiles(prepared);
+    if (!written) {
         discard(prepared);
-        return fail(*error);
+        return written.error();
     }
-    result.prepared = std::move(prepared);
-    return result;
+    return prepared;
 }
 
 void discard(const Prepared& prepared) {
@@ -187,10 +185,10 @@ LaunchStatus Launch::wait(std::chrono::milliseconds timeout) {
     return status_;
 }
 
-LaunchResult launch(const Prepared& prepared, const LaunchOptions& options) {
-    LaunchResult started =
+Result<std::unique_ptr<Launch>> launch(const Prepared& prepared, const LaunchOptions& options) {
+    Result<std::unique_ptr<Launch>> started =
         os::startWatched(prepared.command, prepared.folder, prepared.folder / "retroarch.log", options.watch);
-    if (!started.launch) discard(prepared);
+    if (!started) discard(prepared);
     return started;
 }
 

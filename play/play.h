@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "catalogue/catalogue.h"
 #include "play/retroarch.h"
 #include "sheets/cheat_export.h"
@@ -41,14 +42,10 @@ struct Prepared {
     std::vector<std::string> command;  // retroarch --config CONFIG -L CORE ROM
 };
 
-struct PrepareResult {
-    std::optional<Prepared> prepared;
-    std::string error;  // a message for the user: RetroArch or a core missing (with the package), no ROM, ...
-};
-
 // Checks the request and writes the folder; nothing of the user's is written.
-// Reads the user's configuration as it is now.
-PrepareResult prepare(const PlayRequest& request, const Environment& env);
+// Reads the user's configuration as it is now. An Error's message is for the
+// user: RetroArch or a core missing (with the package), no ROM, ...
+Result<Prepared> prepare(const PlayRequest& request, const Environment& env);
 
 // Removes a prepared folder that will not be played (a dry run, a failed start).
 void discard(const Prepared& prepared);
@@ -100,13 +97,9 @@ struct LaunchOptions {
     std::chrono::milliseconds watch{3000};
 };
 
-struct LaunchResult {
-    std::unique_ptr<Launch> launch;
-    std::string error;  // could not even start the watcher; the folder is removed
-};
-
 // Starts RetroArch with the prepared command (argv, no shell), its standard
 // output and error captured; the watcher removes the folder when it exits.
-LaunchResult launch(const Prepared& prepared, const LaunchOptions& options = {});
+// An Error: not even the watcher could be started; the folder is removed.
+Result<std::unique_ptr<Launch>> launch(const Prepared& prepared, const LaunchOptions& options = {});
 
 }  // namespace quorvantis::play

@@ -10,17 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "play/play.h"
 
 namespace quorvantis::play::os {
 
 // A new folder under parent that only this user can enter (mode 0700), with
-// a name no other process has; or an error.
-struct Folder {
-    std::filesystem::path path;
-    std::string error;
-};
-Folder makePrivateFolder(const std::filesystem::path& parent);
+// a name no other process has.
+Result<std::filesystem::path> makePrivateFolder(const std::filesystem::path& parent);
 
 // The separator of the entries of $PATH.
 char pathListSeparator();
@@ -28,12 +25,8 @@ char pathListSeparator();
 bool isExecutable(const std::filesystem::path& file);
 
 // Loads the core just long enough to ask retro_get_system_info for its
-// library name; an error when it cannot be loaded or reports none.
-struct CoreName {
-    std::string name;
-    std::string error;
-};
-CoreName askCoreLibraryName(const std::filesystem::path& core);
+// library name (never empty); an Error when it cannot be loaded or reports none.
+Result<std::string> askCoreLibraryName(const std::filesystem::path& core);
 
 // Starts argv[0] with argv (no shell) in a session of its own under a watcher
 // process that outlives this one: the program's standard output and error go
@@ -43,8 +36,9 @@ CoreName askCoreLibraryName(const std::filesystem::path& core);
 // last 16 KiB), when the program has run for the watch time or ended sooner;
 // when the program ends it removes folder (logFile is inside it). The launch
 // listens on the channel.
-LaunchResult startWatched(const std::vector<std::string>& argv, const std::filesystem::path& folder,
-                     const std::filesystem::path& logFile, std::chrono::milliseconds watch);
+Result<std::unique_ptr<Launch>> startWatched(const std::vector<std::string>& argv, const std::filesystem::path& folder,
+                                               const std::filesystem::path& logFile,
+                                               std::chrono::milliseconds watch);
 
 // Reads what the watcher has written so far into report, waiting up to
 // timeout for more; true once the watcher has closed the channel.

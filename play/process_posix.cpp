@@ -188,11 +188,14 @@ std::string endOf(int status) {
 
 }  // namespace
 
-Folder makePrivateFolder(const fs::path& parent) {
+Result<fs::path> makePrivateFolder(const fs::path& parent) {
     std::string pattern = (parent / "quorvantis-play-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr)
-        return {{}, "cannot create a private folder in " + parent.string() + ": " + errnoText(errno)};
-    return {fs::path(pattern), {}};
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        const int error = errno;
+        return Error{"cannot create a private folder in " + parent.string() + ": " + errnoText(error), errnoText(error),
+                     error};
+    }
+    return fs::path(pattern);
 }
 
 char pathListSeparator() { return ':'; }
@@ -202,7 +205,7 @@ bool isExecutable(const fs::path& file) {
     return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
 }
 
-CoreName askCoreLibraryName(const fs::path& core) {
+Result<std::string> askCoreLibraryName(const fs::path& core) {
     // The first fields of libretro's retro_system_info.
     struct SystemInfo {
         const char* libraryName;
@@ -214,27 +217,24 @@ CoreName askCoreLibraryName(const fs::path& core) {
     void* library = ::dlopen(core.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
     if (!library) {
         const char* why = ::dlerror();
-        return {{}, why ? why : "it cannot be loaded"};
+        return errorOf(why ? why : "it cannot be loaded");
     }
-    CoreName result;
-    void* symbol = ::dlsym(library, "retro_get_system_info");
-    if (!symbol) {
-        result.error = "it is not a libretro core (it has no retro_get_system_info)";
-    } else {
+    Result<std::string> result = errorOf("it is not a libretro core (it has no retro_get_system_info)");
+    if (void* symbol = ::dlsym(library, "retro_get_system_info")) {
         SystemInfo info{};
         reinterpret_cast<void (*)(SystemInfo*)>(symbol)(&info);
         if (info.libraryName && *info.libraryName)
-            result.name = info.libraryName;
+            result = std::string(info.libraryName);
         else
-            result.error = "it reports no library name";
+            result = errorOf("it reports no library name");
     }
     ::dlclose(library);
     return result;
 }
 
-LaunchResult startWatched(const std::vector<std::string>& argv, const fs::path& folder, const fs::path& logFile,
-                     std::chrono::milliseconds watch) {
-    if (argv.empty()) return {nullptr, "nothing to start"};
+Result<std::unique_ptr<Launch>> startWatched(const std::vector<std::string>& argv, const fs::path& folder,
+                                             const fs::path& logFile, std::chrono::milliseconds watch) {
+    if (argv.empty()) return errorOf("nothing to start");
     // Everything the children use, made before forking.
     std::vector<std::string> args = argv;
     std::vector<char*> pointers;
@@ -244,13 +244,16 @@ LaunchResult startWatched(const std::vector<std::string>& argv, const fs::path& 
     const long watchMs = static_cast<long>(watch.count());
 
     int report[2];
-    if (::pipe2(report, O_CLOEXEC) < 0) return {nullptr, "cannot start " + argv[0] + ": " + errnoText(errno)};
+    if (::pipe2(report, O_CLOEXEC) < 0) {
+        const int error = errno;
+        return Error{"cannot start " + argv[0] + ": " + errnoText(error), errnoText(error), error};
+    }
     const pid_t first = ::fork();
     if (first < 0) {
         const int error = errno;
         ::close(report[0]);
         ::close(report[1]);
-        return {nullptr, "cannot start " + argv[0] + ": " + errnoText(error)};
+        return Error{"cannot start " + argv[0] + ": " + errnoText(error), errnoText(error), error};
     }
     if (first == 0) {
         ::close(report[0]);
@@ -269,7 +272,7 @@ LaunchResult startWatched(const std::vector<std::string>& argv, const fs::path& 
     ::fcntl(report[0], F_SETFL, ::fcntl(report[0], F_GETFL) | O_NONBLOCK);
     auto channel = std::make_unique<Launch::Channel>();
     channel->fd = report[0];
-    return {std::make_unique<Launch>(std::move(channel)), {}};
+    return std::make_unique<Launch>(std::move(channel));
 }
 
 bool readChannel(Launch::Channel& channel, std::string& report, std::chrono::milliseconds timeout) {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "play/process.h"
 #include "base/file_io.h"
+#include "play/process.h"
 
 #ifndef QUORVANTIS_LIBRETRO_DIR
 #define QUORVANTIS_LIBRETRO_DIR "/usr/lib/libretro"
@@ -286,20 +286,20 @@ std::vector<Core> findCores(Platform platform, const Environment& env) {
     return cores;
 }
 
-CoreResult coreAt(const fs::path& path, const Environment& env) {
+Result<Core> coreAt(const fs::path& path, const Environment& env) {
     std::error_code ec;
-    if (!fs::exists(path, ec)) return {std::nullopt, "no core at " + path.string() + ": the file does not exist"};
-    if (!fs::is_regular_file(path, ec)) return {std::nullopt, "no core at " + path.string() + ": not a file"};
+    if (!fs::exists(path, ec)) return errorOf("no core at " + path.string() + ": the file does not exist");
+    if (!fs::is_regular_file(path, ec)) return errorOf("no core at " + path.string() + ": not a file");
     const fs::path absolute = fs::absolute(path, ec);
     const fs::path core = ec ? path : absolute;
-    return {Core{core, displayNameOf(core, factsOf(core, env))}, {}};
+    return Core{core, displayNameOf(core, factsOf(core, env))};
 }
 
-LibraryName libraryName(const Core& core) {
-    os::CoreName asked = os::askCoreLibraryName(core.path);
-    if (asked.error.empty() && !asked.name.empty()) return {asked.name, {}};
-    if (std::string known = knownLibraryName(core.path); !known.empty()) return {known, {}};
-    return {{}, "cannot tell which core " + core.path.string() + " is: " + asked.error};
+Result<std::string> libraryName(const Core& core) {
+    Result<std::string> asked = os::askCoreLibraryName(core.path);
+    if (asked) return asked;
+    if (std::string known = knownLibraryName(core.path); !known.empty()) return known;
+    return errorOf("cannot tell which core " + core.path.string() + " is: " + asked.error().message);
 }
 
 std::string privateConfig(std::string_view userConfig, const fs::path& cheatFolder, const fs::path& userConfigFolder) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "catalogue/catalogue.h"
 
 namespace quorvantis::play {
@@ -75,21 +76,14 @@ struct Core {
 std::vector<Core> findCores(Platform platform, const Environment& env);
 
 // A core given by path (--core, or chosen in the dialog), named as above; an
-// error when it is not a file.
-struct CoreResult {
-    std::optional<Core> core;
-    std::string error;
-};
-CoreResult coreAt(const std::filesystem::path& path, const Environment& env);
+// Error when it is not a file.
+Result<Core> coreAt(const std::filesystem::path& path, const Environment& env);
 
 // The library name the core reports (retro_get_system_info), which names
 // RetroArch's cheat folder for its games: "Nestopia", "bsnes-mercury". Falls
 // back on the names of the known cores when the core cannot be loaded here.
-struct LibraryName {
-    std::string name;
-    std::string error;  // not empty: unknown, and nothing to play with
-};
-LibraryName libraryName(const Core& core);
+// An Error: unknown, and nothing to play with.
+Result<std::string> libraryName(const Core& core);
 
 // The keys a play sets, in the order they are written.
 inline constexpr std::string_view kCheatDatabasePath = "cheat_database_path";

@@ -24,6 +24,11 @@ using namespace std::chrono_literals;
 using test::put;
 using test::slurp;
 
+// The message of a play that could not be prepared; empty when it was.
+std::string failureOf(const Result<play::Prepared>& prepared) {
+    return prepared ? std::string() : prepared.error().message;
+}
+
 class Play : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -114,8 +119,8 @@ TEST_F(Play, PrepareWritesThePrivateFolderAndLeavesTheUsersFileAlone) {
             fs::permissions(userConfig(), fs::perms::owner_read);  // the program must not even try to write it
         }
         const auto result = play::prepare(request(), env_);
-        ASSERT_TRUE(result.prepared) << result.error;
-        const play::Prepared& p = *result.prepared;
+        ASSERT_TRUE(result) << result.error().message;
+        const play::Prepared& p = *result;
         EXPECT_EQ(p.folder.parent_path(), fs::path(env_.tmpDir));
         struct stat st{};
         ASSERT_EQ(::stat(p.folder.c_str(), &st), 0);
@@ -144,7 +149,7 @@ TEST_F(Play, PrepareWritesThePrivateFolderAndLeavesTheUsersFileAlone) {
 TEST_F(Play, WhatIsMissingIsNamedWithThePackageToInstall) {
     play::Environment noRetroArch = env_;
     noRetroArch.path = (root_ / "nothing").string() + ":relative/bin:";
-    EXPECT_EQ(play::prepare(request(), noRetroArch).error,
+    EXPECT_EQ(failureOf(play::prepare(request(), noRetroArch)),
               "RetroArch is not installed (no retroarch program on the PATH): install the Debian package retroarch");
     // A file that is not executable is not a program.
     fs::permissions(root_ / "bin" / "retroarch", fs::perms::owner_read | fs::perms::owner_write);
@@ -153,7 +158,7 @@ TEST_F(Play, WhatIsMissingIsNamedWithThePackageToInstall) {
     EXPECT_EQ(play::findRetroArch(env_), root_ / "bin" / "retroarch");
 
     fs::remove(root_ / "libretro" / "nestopia_libretro.so");
-    EXPECT_EQ(play::prepare(request(), env_).error,
+    EXPECT_EQ(failureOf(play::prepare(request(), env_)),
               "No RetroArch core for the NES is installed in " + (root_ / "libretro").string() +
                   ": install the Debian package libretro-nestopia");
     EXPECT_EQ(play::missingCoreMessage(Platform::SNES, "/usr/lib/x86_64-linux-gnu/libretro"),
@@ -162,15 +167,15 @@ TEST_F(Play, WhatIsMissingIsNamedWithThePackageToInstall) {
 
     play::PlayRequest r = request();
     r.core = play::Core{root_ / "libretro" / "gone_libretro.so", ""};
-    EXPECT_EQ(play::prepare(r, env_).error,
+    EXPECT_EQ(failureOf(play::prepare(r, env_)),
               "no core at " + (root_ / "libretro" / "gone_libretro.so").string() + ": the file does not exist");
     put(root_ / "libretro" / "mystery_libretro.so", "x");
     r.core = play::Core{root_ / "libretro" / "mystery_libretro.so", ""};
-    EXPECT_TRUE(play::prepare(r, env_).error.starts_with("cannot tell which core " +
+    EXPECT_TRUE(failureOf(play::prepare(r, env_)).starts_with("cannot tell which core " +
                                                          (root_ / "libretro" / "mystery_libretro.so").string()));
     r = request();
     r.rom = root_ / "rom" / "missing.nes";
-    EXPECT_EQ(play::prepare(r, env_).error, "no ROM at " + r.rom.string() + ": the file does not exist");
+    EXPECT_EQ(failureOf(play::prepare(r, env_)), "no ROM at " + r.rom.string() + ": the file does not exist");
     EXPECT_TRUE(leftInTmp().empty());
 }
 
@@ -237,7 +242,9 @@ TEST_F(Play, LibraryNamesOfTheInstalledCores) {
         const fs::path path = real.defaultCoreFolder / file;
         if (!fs::exists(path)) continue;
         any = true;
-        EXPECT_EQ(play::libraryName(play::Core{path, ""}).name, name);
+        const Result<std::string> library = play::libraryName(play::Core{path, ""});
+        ASSERT_TRUE(library) << library.error().message;
+        EXPECT_EQ(*library, name);
         const auto cores = play::findCores(platform, real);
         ASSERT_FALSE(cores.empty());
         EXPECT_EQ(cores.front().path, path);  // the best default first
@@ -275,8 +282,8 @@ TEST_F(Play, AnEarlyFailureIsReportedWithWhatTheProgramPrinted) {
     put(root_ / "bin" / "failing", "#!/bin/sh\necho \"starting $1\"\necho 'no display' >&2\nexit 3\n", true);
     const fs::path folder = root_ / "tmp" / "f1";
     auto started = play::launch(standIn(folder, root_ / "bin" / "failing", {"a b"}), {.watch = 5000ms});
-    ASSERT_TRUE(started.launch) << started.error;
-    const auto status = started.launch->wait(10s);
+    ASSERT_TRUE(started) << started.error().message;
+    const auto status = (*started)->wait(10s);
     EXPECT_EQ(status.state, play::LaunchState::Failed);
     EXPECT_EQ(status.message, "RetroArch exited with status 3");
     EXPECT_EQ(status.output, "starting a b\nno display\n");
@@ -285,8 +292,8 @@ TEST_F(Play, AnEarlyFailureIsReportedWithWhatTheProgramPrinted) {
     // A program that cannot be started at all.
     const fs::path folder2 = root_ / "tmp" / "f2";
     started = play::launch(standIn(folder2, root_ / "bin" / "nonexistent"));
-    ASSERT_TRUE(started.launch) << started.error;
-    const auto status2 = started.launch->wait(10s);
+    ASSERT_TRUE(started) << started.error().message;
+    const auto status2 = (*started)->wait(10s);
     EXPECT_EQ(status2.state, play::LaunchState::Failed);
     EXPECT_EQ(status2.message,
               "cannot start " + (root_ / "bin" / "nonexistent").string() + ": No such file or directory");
@@ -296,8 +303,8 @@ TEST_F(Play, AnEarlyFailureIsReportedWithWhatTheProgramPrinted) {
     put(root_ / "bin" / "crashing", "#!/bin/sh\nkill -SEGV $$\n", true);
     const fs::path folder3 = root_ / "tmp" / "f3";
     started = play::launch(standIn(folder3, root_ / "bin" / "crashing"));
-    ASSERT_TRUE(started.launch);
-    EXPECT_EQ(started.launch->wait(10s).message, "RetroArch was ended by signal 11");
+    ASSERT_TRUE(started);
+    EXPECT_EQ((*started)->wait(10s).message, "RetroArch was ended by signal 11");
     EXPECT_TRUE(goneWithin(folder3, 5s));
 }
 
@@ -307,21 +314,21 @@ TEST_F(Play, AProgramThatKeepsRunningIsLetGoAndItsFolderRemovedWhenItEnds) {
     put(root_ / "bin" / "running", "#!/bin/sh\nsleep 1.5\n", true);
     const fs::path folder = root_ / "tmp" / "r1";
     auto started = play::launch(standIn(folder, root_ / "bin" / "running"), {.watch = 300ms});
-    ASSERT_TRUE(started.launch) << started.error;
+    ASSERT_TRUE(started) << started.error().message;
     const auto before = std::chrono::steady_clock::now();
-    EXPECT_EQ(started.launch->poll().state, play::LaunchState::Starting);
+    EXPECT_EQ((*started)->poll().state, play::LaunchState::Starting);
     EXPECT_LT(std::chrono::steady_clock::now() - before, 100ms);
-    EXPECT_EQ(started.launch->wait(5s).state, play::LaunchState::Running);
+    EXPECT_EQ((*started)->wait(5s).state, play::LaunchState::Running);
     EXPECT_TRUE(fs::exists(folder));
-    started.launch.reset();
+    started->reset();
     EXPECT_TRUE(goneWithin(folder, 10s));
 
     // A program that ends well within the watch time has finished.
     put(root_ / "bin" / "quick", "#!/bin/sh\necho bye\n", true);
     const fs::path folder2 = root_ / "tmp" / "r2";
     started = play::launch(standIn(folder2, root_ / "bin" / "quick"), {.watch = 5000ms});
-    ASSERT_TRUE(started.launch);
-    const auto status = started.launch->wait(10s);
+    ASSERT_TRUE(started);
+    const auto status = (*started)->wait(10s);
     EXPECT_EQ(status.state, play::LaunchState::Finished);
     EXPECT_EQ(status.output, "bye\n");
     EXPECT_TRUE(goneWithin(folder2, 5s));

@@ -4,6 +4,7 @@
 #include <optional>
 #include <ostream>
 
+#include "base/result.h"
 #include "catalogue/catalogue.h"
 #include "play/play.h"
 #include "sheets/cheat_export.h"
@@ -57,8 +58,8 @@ struct PlayArguments {
     bool dryRun = false;
 };
 
-// The arguments, or a message naming the wrong one.
-std::string parse(const std::vector<std::string>& args, PlayArguments& parsed) {
+// The arguments, or an Error naming the wrong one.
+Status parse(const std::vector<std::string>& args, PlayArguments& parsed) {
     bool options = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string arg = args[i];
@@ -79,26 +80,26 @@ std::string parse(const std::vector<std::string>& args, PlayArguments& parsed) {
             value = arg.substr(equals + 1);
             arg.resize(equals);
         }
-        if (arg != "--codes" && arg != "--code" && arg != "--core") return "unknown option " + args[i];
+        if (arg != "--codes" && arg != "--code" && arg != "--core") return errorOf("unknown option " + args[i]);
         if (!value) {
-            if (i + 1 == args.size()) return arg + " needs a value";
+            if (i + 1 == args.size()) return errorOf(arg + " needs a value");
             value = args[++i];
         }
         if (arg == "--codes") {
             const auto ids = sheets::parseCheatIds(*value);
-            if (!ids) return "--codes takes entries separated by commas, like 3,12b,10.2; got '" + *value + "'";
+            if (!ids) return errorOf("--codes takes entries separated by commas, like 3,12b,10.2; got '" + *value + "'");
             parsed.ids.insert(parsed.ids.end(), ids->begin(), ids->end());
         } else if (arg == "--code") {
             parsed.codes.push_back(*value);
         } else {
-            if (parsed.core) return "--core given twice";
-            if (value->empty()) return "--core needs a path";
+            if (parsed.core) return errorOf("--core given twice");
+            if (value->empty()) return errorOf("--core needs a path");
             parsed.core = *value;
         }
     }
     if (parsed.positional.size() < 2)
-        return parsed.positional.empty() ? "a sheet KEY and a ROM expected" : "a ROM expected after the KEY";
-    if (parsed.positional.size() > 2) return "unexpected argument " + parsed.positional[2];
+        return errorOf(parsed.positional.empty() ? "a sheet KEY and a ROM expected" : "a ROM expected after the KEY");
+    if (parsed.positional.size() > 2) return errorOf("unexpected argument " + parsed.positional[2]);
     return {};
 }
 
@@ -106,7 +107,7 @@ std::string parse(const std::vector<std::string>& args, PlayArguments& parsed) {
 
 int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     PlayArguments a;
-    if (const std::string wrong = parse(args, a); !wrong.empty()) return usageError(err, wrong);
+    if (const Status parsed = parse(args, a); !parsed) return usageError(err, parsed.error().message);
     const std::string& key = a.positional[0];
     const sheets::Sheet* sheet = sheets::compiledSheet(key);
     if (!sheet) return usageError(err, unknownKeyMessage(key));
@@ -131,13 +132,13 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     request.rom = a.positional[1];
     request.cheats = std::move(list.cheats);
     if (a.core) {
-        const play::CoreResult core = play::coreAt(*a.core, env);
-        if (!core.core) return failure(err, core.error);
-        request.core = core.core;
+        Result<play::Core> core = play::coreAt(*a.core, env);
+        if (!core) return failure(err, core.error().message);
+        request.core = std::move(*core);
     }
-    play::PrepareResult prepared = play::prepare(request, env);
-    if (!prepared.prepared) return failure(err, prepared.error);
-    const play::Prepared& ready = *prepared.prepared;
+    const Result<play::Prepared> prepared = play::prepare(request, env);
+    if (!prepared) return failure(err, prepared.error().message);
+    const play::Prepared& ready = *prepared;
 
     std::size_t on = 0;
     for (const sheets::Cheat& cheat : request.cheats) on += cheat.enabled;
@@ -150,9 +151,9 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
 
     const play::LaunchOptions options;
-    play::LaunchResult started = play::launch(ready, options);
-    if (!started.launch) return failure(err, started.error);
-    const play::LaunchStatus status = started.launch->wait(options.watch + kReportGrace);
+    const Result<std::unique_ptr<play::Launch>> started = play::launch(ready, options);
+    if (!started) return failure(err, started.error().message);
+    const play::LaunchStatus status = (*started)->wait(options.watch + kReportGrace);
     switch (status.state) {
         case play::LaunchState::Running:
         case play::LaunchState::Finished:
