@@ -128,9 +128,8 @@ const std::string* Arguments::value(std::string_view name) const {
     return it == values.end() ? nullptr : &it->second;
 }
 
-std::optional<std::string> parseArguments(const std::vector<std::string>& args,
-                                          std::initializer_list<std::string_view> valueOptions,
-                                          std::initializer_list<std::string_view> flagOptions, Arguments& out) {
+Status parseArguments(const std::vector<std::string>& args, std::initializer_list<std::string_view> valueOptions,
+                      std::initializer_list<std::string_view> flagOptions, Arguments& out) {
     const auto among = [](std::string_view name, std::initializer_list<std::string_view> names) {
         for (std::string_view n : names)
             if (n == name) return true;
@@ -156,18 +155,18 @@ std::optional<std::string> parseArguments(const std::vector<std::string>& args,
             } else if (i + 1 < args.size()) {
                 value = args[++i];
             } else {
-                return name + " needs a value";
+                return errorOf(name + " needs a value");
             }
-            if (!out.values.emplace(name, value).second) return name + " is given more than once";
+            if (!out.values.emplace(name, value).second) return errorOf(name + " is given more than once");
         } else if (among(name, flagOptions)) {
-            if (equals != std::string::npos) return name + " takes no value";
-            if (out.has(name)) return name + " is given more than once";
+            if (equals != std::string::npos) return errorOf(name + " takes no value");
+            if (out.has(name)) return errorOf(name + " is given more than once");
             out.flags.push_back(name);
         } else {
-            return "unknown option " + name;
+            return errorOf("unknown option " + name);
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 // Collects output and writes it in pieces, made printable; the first failure

@@ -6,11 +6,12 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/result.h"
 
 namespace quorvantis::cli {
 
@@ -70,12 +71,11 @@ struct Arguments {
     const std::string* value(std::string_view name) const;
 };
 
-// Parses args against the subcommand's options. Refuses, with a message that
+// Parses args against the subcommand's options. Refuses, with an Error that
 // names the argument: an unknown option, a value option without its value, a
 // flag given a value, any option given twice. "--" ends the options.
-std::optional<std::string> parseArguments(const std::vector<std::string>& args,
-                                          std::initializer_list<std::string_view> valueOptions,
-                                          std::initializer_list<std::string_view> flagOptions, Arguments& out);
+Status parseArguments(const std::vector<std::string>& args, std::initializer_list<std::string_view> valueOptions,
+                      std::initializer_list<std::string_view> flagOptions, Arguments& out);
 
 // An output stream over a file descriptor (standard output by default) that
 // makes every text printable and remembers why a write failed, so that a full

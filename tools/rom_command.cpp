@@ -55,7 +55,8 @@ int failure(std::ostream& err, std::string_view command, std::string_view messag
 
 int runRomCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     cli::Arguments a;
-    if (const auto wrong = cli::parseArguments(args, {"--key"}, {}, a)) return usageError(err, "rom", *wrong);
+    if (const Status parsed = cli::parseArguments(args, {"--key"}, {}, a); !parsed)
+        return usageError(err, "rom", parsed.error().message);
     if (a.positional.empty()) return usageError(err, "rom", "FILE is missing");
     if (a.positional.size() > 1) return usageError(err, "rom", "one FILE at a time; unexpected argument " + a.positional[1]);
     const std::string& file = a.positional[0];
@@ -155,8 +156,8 @@ Result<std::vector<rom::ReleaseRecord>> loadReleaseData(std::string_view text) {
 
 int runReleasesCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     cli::Arguments a;
-    if (const auto wrong = cli::parseArguments(args, {"--data", "--out"}, {}, a))
-        return usageError(err, "releases", *wrong);
+    if (const Status parsed = cli::parseArguments(args, {"--data", "--out"}, {}, a); !parsed)
+        return usageError(err, "releases", parsed.error().message);
     if (!a.positional.empty()) return usageError(err, "releases", "unexpected argument " + a.positional[0]);
     if (!a.value("--data")) return usageError(err, "releases", "--data DIR is missing");
     if (!a.value("--out")) return usageError(err, "releases", "--out FILE is missing");

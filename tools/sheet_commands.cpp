@@ -73,8 +73,8 @@ std::optional<int> parse(std::string_view command, std::string_view usage, const
                          std::initializer_list<std::string_view> valueOptions,
                          std::initializer_list<std::string_view> flagOptions, cli::Arguments& parsed,
                          std::ostream& err) {
-    if (const auto wrong = cli::parseArguments(args, valueOptions, flagOptions, parsed))
-        return cli::commandUsageError(err, command, usage, *wrong);
+    if (const Status arguments = cli::parseArguments(args, valueOptions, flagOptions, parsed); !arguments)
+        return cli::commandUsageError(err, command, usage, arguments.error().message);
     return std::nullopt;
 }
 
