@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <unordered_set>
 
 #include "base/file_io.h"
@@ -11,6 +12,12 @@ namespace quorvantis::sheets {
 namespace {
 
 using Value = nlohmann::json;
+
+// A fault in the data, thrown to unwind the reader and caught where the data
+// is loaded (loadSheetData), which turns it into an Error.
+struct DataError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 constexpr std::size_t kMaxDataBytes = std::size_t{16} << 20;
 constexpr std::size_t kMaxDepth = 64;
@@ -203,32 +210,36 @@ SheetData readSheet(const Value& v, Platform platform, std::size_t index) {
 
 }  // namespace
 
-std::vector<SheetData> loadSheetData(std::string_view jsonText, Platform platform) {
-    Value root;
+Result<std::vector<SheetData>> loadSheetData(std::string_view jsonText, Platform platform) {
     try {
-        // A byte order mark at the start is read past by the parser.
-        root = Value::parse(jsonText.begin(), jsonText.end(), KeyCheck{});
-    } catch (const Value::parse_error& e) {
-        throw DataError(parseMessage(e));
+        Value root;
+        try {
+            // A byte order mark at the start is read past by the parser.
+            root = Value::parse(jsonText.begin(), jsonText.end(), KeyCheck{});
+        } catch (const Value::parse_error& e) {
+            return errorOf(parseMessage(e));
+        }
+        if (!root.is_array()) return errorOf("the data must be an array of entries");
+        std::vector<SheetData> sheets;
+        std::unordered_set<std::string> keys;
+        for (std::size_t i = 0; i < root.size(); ++i) {
+            sheets.push_back(readSheet(root[i], platform, i));
+            if (!keys.insert(sheets.back().key).second) return errorOf(sheets.back().key + ": key repeated");
+        }
+        return sheets;
+    } catch (const DataError& e) {
+        return errorOf(e.what());
+    } catch (const Value::exception& e) {  // a fault the reader's checks did not foresee
+        return errorOf(e.what());
     }
-    if (!root.is_array()) throw DataError("the data must be an array of entries");
-    std::vector<SheetData> sheets;
-    std::unordered_set<std::string> keys;
-    for (std::size_t i = 0; i < root.size(); ++i) {
-        sheets.push_back(readSheet(root[i], platform, i));
-        if (!keys.insert(sheets.back().key).second) throw DataError(sheets.back().key + ": key repeated");
-    }
-    return sheets;
 }
 
-std::vector<SheetData> loadSheetFile(const std::filesystem::path& file, Platform platform) {
+Result<std::vector<SheetData>> loadSheetFile(const std::filesystem::path& file, Platform platform) {
     const Result<std::string> read = readFileBounded(file, kMaxDataBytes);
-    if (!read) throw DataError(read.error().message);
-    try {
-        return loadSheetData(*read, platform);
-    } catch (const DataError& e) {
-        throw DataError(file.string() + ": " + e.what());
-    }
+    if (!read) return read.error();
+    Result<std::vector<SheetData>> loaded = loadSheetData(*read, platform);
+    if (!loaded) return errorOf(file.string() + ": " + loaded.error().message);
+    return loaded;
 }
 
 }  // namespace quorvantis::sheets

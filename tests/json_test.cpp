@@ -9,25 +9,22 @@
 namespace {
 
 using quorvantis::Platform;
-using quorvantis::sheets::DataError;
 using quorvantis::sheets::loadSheetData;
 
 std::string errorOf(const std::string& json) {
-    try {
-        loadSheetData(json, Platform::NES);
-    } catch (const DataError& e) {
-        return e.what();
-    }
-    return "accepted";
+    const auto loaded = loadSheetData(json, Platform::NES);
+    return loaded ? "accepted" : loaded.error().message;
 }
 
 constexpr const char* kEntry = R"({"key": "nesA", "title": "A", "info": null, "items": [{"note": "n"}]})";
 
 TEST(JsonTest, AcceptsByteOrderMarkAndEscapes) {
     const std::string bom = "\xEF\xBB\xBF";
-    EXPECT_EQ(loadSheetData(bom + "[" + kEntry + "]", Platform::NES).size(), 1u);
-    const auto sheets = loadSheetData(
+    EXPECT_EQ(loadSheetData(bom + "[" + kEntry + "]", Platform::NES).value().size(), 1u);
+    const auto loaded = loadSheetData(
         R"([{"key": "nesA", "title": "caf\u00e9 \ud83d\ude00 \"q\" \\", "info": null, "items": []}])", Platform::NES);
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    const auto& sheets = *loaded;
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].title, "caf\xC3\xA9 \xF0\x9F\x98\x80 \"q\" \\");
 }

@@ -215,13 +215,15 @@ TEST(SheetWriterTest, EscapesEveryTextOfTheSheetAndReportsWhere) {
 }
 
 TEST(SheetDataTest, LoadsEveryKindOfItem) {
-    const auto sheets = loadSheetData(R"([
+    const auto loaded = loadSheetData(R"([
       {"key": "nesA", "title": "A", "info": {"year": "1985", "players": "1 - 2", "cartSize": "40KB"},
        "items": [{"note": "n"}, {"heading": "h"},
                  {"codes": ["AAAAAA", "GGGGGG"], "or": [["PPPPPP"]], "description": "d"}],
        "source": "s"},
       {"key": "nesB", "title": "B", "info": null, "items": [{"note": "none"}], "source": "s"}])",
                                       Platform::NES);
+    ASSERT_TRUE(loaded) << loaded.error().message;
+    const auto& sheets = *loaded;
     ASSERT_EQ(sheets.size(), 2u);
     EXPECT_EQ(sheets[0].info->cartSize, "40KB");
     ASSERT_EQ(sheets[0].items.size(), 3u);
@@ -258,12 +260,9 @@ TEST(SheetDataTest, RejectsMalformedEntriesNamingWhere) {
          Platform::NES, "nesA: key repeated"},
     };
     for (const Case& c : cases) {
-        try {
-            loadSheetData(c.json, c.platform);
-            ADD_FAILURE() << "accepted: " << c.json;
-        } catch (const DataError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        const auto loaded = loadSheetData(c.json, c.platform);
+        ASSERT_FALSE(loaded) << "accepted: " << c.json;
+        EXPECT_NE(loaded.error().message.find(c.message), std::string::npos) << loaded.error().message;
     }
 }
 

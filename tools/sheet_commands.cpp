@@ -131,14 +131,14 @@ int write(const Args& args, std::ostream& out, std::ostream& err) {
     std::unordered_map<std::string, Loaded> sheets;
     for (const auto& [file, platform] :
          {std::pair{"nes.json", Platform::NES}, std::pair{"snes.json", Platform::SNES}}) {
-        try {
-            for (auto& sheet : sheets::loadSheetFile(data / file, platform)) {
-                std::string key = sheet.key;
-                sheets.emplace(std::move(key), Loaded{std::move(sheet), platform});
-            }
-        } catch (const std::exception& e) {
-            error(e.what());
+        Result<std::vector<sheets::SheetData>> loaded = sheets::loadSheetFile(data / file, platform);
+        if (!loaded) {
+            error(loaded.error().message);
             return cli::kFailed;
+        }
+        for (sheets::SheetData& sheet : *loaded) {
+            std::string key = sheet.key;
+            sheets.emplace(std::move(key), Loaded{std::move(sheet), platform});
         }
     }
 
