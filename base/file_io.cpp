@@ -167,11 +167,11 @@ void discard(const fs::path& temporary) { ::unlink(temporary.c_str()); }
 Result<std::string> readPortable(const fs::path& path, std::size_t maxBytes) {
     std::error_code ec;
     const fs::file_status status = fs::status(path, ec);
-    if (ec) return readError(path, ec.message());
+    if (ec) return readError(path, ec.message(), ec.value());
     if (fs::is_directory(status)) return readError(path, "it is a folder, not a file");
     if (!fs::is_regular_file(status)) return readError(path, "it is not a regular file");
     const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec) return readError(path, ec.message());
+    if (ec) return readError(path, ec.message(), ec.value());
     if (size > maxBytes) return tooLarge(path, maxBytes);
     std::ifstream in(path, std::ios::binary);
     if (!in) return readError(path, "it cannot be opened");

@@ -23,11 +23,6 @@ namespace quorvantis {
 // file its own way), its code the errno where the system gave one.
 Result<std::string> readFileBounded(const std::filesystem::path& path, std::size_t maxBytes);
 
-// A file that could not be written fails with the Error "cannot write PATH:
-// CAUSE", whose cause is the system's text ("No space left on device") and
-// whose code is the system's error number (ENOSPC, EACCES...), so that each
-// caller can word the failure its own way.
-
 // Writes bytes as the whole content of path: into a uniquely named temporary
 // file in the same folder, flushed and synced to disk, then renamed over the
 // target. A symbolic link at the target is replaced, never followed. A file
@@ -37,14 +32,18 @@ Result<std::string> readFileBounded(const std::filesystem::path& path, std::size
 // does not let the user write, and, for root, whom the system lets write
 // anything, one that no one may write (no write bit set). On any failure
 // the temporary file is removed and the target is left as it was; none on
-// success.
+// success. A file that cannot be written gives the Error "cannot write PATH:
+// CAUSE", whose cause is the system's text ("No space left on device") and
+// whose code the system's error number (ENOSPC, EACCES...), so that each
+// caller can word the failure its own way.
 Status writeFileWhole(const std::filesystem::path& path, std::string_view bytes);
 
 // Writes several files so that a failure to write leaves every target as it
 // was: all contents go to temporary files beside their targets first, and
 // only when every one is written and synced are they renamed over their
 // targets, in order. A failure of a rename itself (which needs no space)
-// leaves the files before it renamed, each of them whole.
+// leaves the files before it renamed, each of them whole. Errors as for
+// writeFileWhole, naming the file that failed.
 struct FileContent {
     std::filesystem::path path;
     std::string bytes;

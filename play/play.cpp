@@ -108,7 +108,9 @@ Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
     const fs::path user = userConfigPath(env);
     if (!user.empty() && fs::exists(fs::symlink_status(user, ec))) {
         Result<std::string> read = readFileBounded(user, kMaxUserConfigBytes);
-        if (!read) return errorOf("cannot read your RetroArch configuration: " + read.error().message);
+        if (!read)
+            return Error{"cannot read your RetroArch configuration: " + read.error().message, read.error().cause,
+                         read.error().code};
         userConfig = std::move(*read);
     }
 
@@ -119,7 +121,7 @@ Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
     if (!quotable(folder->string())) {
         fs::remove_all(*folder, ec);
         return errorOf("the temporary folder " + parent.string() +
-                    " has a double quote or a line end in its name, which RetroArch's configuration cannot hold");
+                       " has a double quote or a line end in its name, which RetroArch's configuration cannot hold");
     }
 
     Prepared prepared;

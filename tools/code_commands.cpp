@@ -6,9 +6,9 @@
 #include <ostream>
 #include <variant>
 
+#include "base/file_io.h"
 #include "genie/genie.h"
 #include "sheets/cheat_export.h"
-#include "base/file_io.h"
 #include "sheets/sheet_model.h"
 #include "tools/entry_keys.h"
 

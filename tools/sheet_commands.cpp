@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/file_io.h"
 #include "catalogue/catalogue.h"
 #include "rtf/plain_text.h"
 #include "rtf/reader.h"
-#include "base/file_io.h"
 #include "sheets/sheet_checker.h"
 #include "sheets/sheet_data.h"
 #include "sheets/sheet_writer.h"
