@@ -301,7 +301,7 @@ TEST_F(RomWindowTest, CtrlOAsksForAFileAndOpensItsSheetWithTheCodesMarked) {
     EXPECT_EQ(seen.band.section(u'\n', 0, 0),
               QStringLiteral("Checked against arkanoid.nes: %1.")
                   .arg(QString::fromStdString(
-                      rom::checkSheet(*rom::readRom(QFile::encodeName(path).toStdString()).image,
+                      rom::checkSheet(rom::readRom(QFile::encodeName(path).toStdString()).value(),
                                       quorvantis::sheets::compiledSheet("nesArkanoid")->data, Platform::NES)
                           .summary())));
     EXPECT_EQ(seen.band.section(u'\n', 1, 1),
