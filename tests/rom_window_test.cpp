@@ -69,11 +69,11 @@ namespace rom_test = quorvantis::rom_test;
 std::string nesImage(int prgBanks, int chrBanks, int mapper, const std::vector<const char*>& fitting = {}) {
     rom_test::Bytes image = rom_test::inesImage(std::uint8_t(prgBanks), std::uint8_t(chrBanks), mapper);
     for (const char* code : fitting) {
-        const genie::DecodeResult decoded = genie::decode(code, genie::Console::NES);
-        EXPECT_TRUE(decoded && decoded.code->patch.compare) << code;
-        if (!decoded || !decoded.code->patch.compare) continue;
-        image[16 + (decoded.code->patch.address - 0x8000) % (std::size_t(prgBanks) * 0x4000)] =
-            *decoded.code->patch.compare;
+        const quorvantis::Result<genie::Decoded> decoded = genie::decode(code, genie::Console::NES);
+        EXPECT_TRUE(decoded && decoded->patch.compare) << code;
+        if (!decoded || !decoded->patch.compare) continue;
+        image[16 + (decoded->patch.address - 0x8000) % (std::size_t(prgBanks) * 0x4000)] =
+            *decoded->patch.compare;
     }
     return rom_test::text(image);
 }
