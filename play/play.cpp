@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "play/process.h"
+#include "sheets/cheat_formats.h"
 #include "sheets/file_io.h"
 
 namespace quorvantis::play {
@@ -96,8 +97,9 @@ PrepareResult prepare(const PlayRequest& request, const Environment& env) {
                     library.name);
 
     if (request.cheats.empty()) return fail("there are no codes to play with");
-    const sheets::CheatExport cheats = sheets::writeCheats(request.cheats, request.platform, sheets::CheatFormat::RetroArch);
-    if (!cheats.error.empty()) return fail(cheats.error);
+    const Result<std::string> cheats =
+        sheets::writeCheats(request.cheats, request.platform, sheets::CheatFormat::RetroArch);
+    if (!cheats) return fail(cheats.error().message);
 
     std::string userConfig;
     const fs::path user = userConfigPath(env);
@@ -122,7 +124,7 @@ PrepareResult prepare(const PlayRequest& request, const Environment& env) {
     prepared.config = folder.path / "retroarch.cfg";
     prepared.cheatFile = folder.path / library.name / (rom.stem().string() + ".cht");
     prepared.configText = privateConfig(userConfig, folder.path, user.parent_path());
-    prepared.cheatText = cheats.text;
+    prepared.cheatText = *cheats;
     prepared.core = core;
     prepared.library = library.name;
     prepared.command = {retroArch->string(), "--config", prepared.config.string(), "-L", core.path.string(),

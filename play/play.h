@@ -14,7 +14,7 @@
 
 #include "catalogue/catalogue.h"
 #include "play/retroarch.h"
-#include "sheets/cheat_export.h"
+#include "sheets/cheat_list.h"
 
 namespace quorvantis::play {
 

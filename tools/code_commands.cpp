@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "genie/genie.h"
-#include "sheets/cheat_export.h"
+#include "sheets/cheat_formats.h"
 #include "sheets/file_io.h"
 #include "sheets/sheet_model.h"
 #include "tools/entry_keys.h"
@@ -223,16 +223,16 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         error(err, "export", unknownKeyMessage(key));
         return 1;
     }
-    const sheets::CheatExport cheats = sheets::exportCheats(sheet->data, sheet->entry->platform, *format, enabled);
-    if (!cheats.error.empty()) {
-        error(err, "export", cheats.error);
+    const Result<std::string> cheats = sheets::exportCheats(sheet->data, sheet->entry->platform, *format, enabled);
+    if (!cheats) {
+        error(err, "export", cheats.error().message);
         return 1;
     }
     if (!outFile) {
-        out << cheats.text;  // a failure to write is the dispatcher's to tell
+        out << *cheats;  // a failure to write is the dispatcher's to tell
         return 0;
     }
-    if (const auto failure = sheets::writeFileWhole(*outFile, cheats.text)) {
+    if (const auto failure = sheets::writeFileWhole(*outFile, *cheats)) {
         error(err, "export", failure->message());
         return 1;
     }
