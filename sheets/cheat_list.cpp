@@ -62,11 +62,11 @@ std::string normalId(std::string_view id) {
 // way to take one option of every group, with every code outside the groups.
 
 using CodePlace = std::size_t;  // a code's place in its set
-using Codes = std::vector<CodePlace>;  // places in set order
+using Places = std::vector<CodePlace>;  // in set order
 
 // The codes of a group that make one and the same patch.
 struct Option {
-    Codes codes;
+    Places codes;
 };
 
 // Codes linked by clashes, as options in the order of their first code.
@@ -76,8 +76,7 @@ struct ClashGroup {
 
 // One cheat of a split set: the options it takes.
 struct Choice {
-    Codes taken;  // the codes of the chosen options, in set order
-    std::string label() const;
+    Places taken;  // the codes of the chosen options, in set order
 };
 
 // The clash groups of a set, in the order of their first code; none when no
