@@ -5,6 +5,7 @@
 
 #include "base/file_io.h"
 #include "play/process.h"
+#include "sheets/cheat_formats.h"
 
 namespace quorvantis::play {
 
@@ -101,8 +102,9 @@ Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
         return errorOf("the core " + core.path.string() + " reports a library name that is no folder name: " + *library);
 
     if (request.cheats.empty()) return errorOf("there are no codes to play with");
-    const sheets::CheatExport cheats = sheets::writeCheats(request.cheats, request.platform, sheets::CheatFormat::RetroArch);
-    if (!cheats.error.empty()) return errorOf(cheats.error);
+    const Result<std::string> cheats =
+        sheets::writeCheats(request.cheats, request.platform, sheets::CheatFormat::RetroArch);
+    if (!cheats) return cheats.error();
 
     std::string userConfig;
     const fs::path user = userConfigPath(env);
@@ -129,7 +131,7 @@ Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
     prepared.config = *folder / "retroarch.cfg";
     prepared.cheatFile = *folder / *library / (rom.stem().string() + ".cht");
     prepared.configText = privateConfig(userConfig, *folder, user.parent_path());
-    prepared.cheatText = cheats.text;
+    prepared.cheatText = *cheats;
     prepared.core = core;
     prepared.library = *library;
     prepared.command = {retroArch->string(), "--config", prepared.config.string(), "-L", core.path.string(),

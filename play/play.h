@@ -15,7 +15,7 @@
 #include "base/result.h"
 #include "catalogue/catalogue.h"
 #include "play/retroarch.h"
-#include "sheets/cheat_export.h"
+#include "sheets/cheat_list.h"
 
 namespace quorvantis::play {
 

@@ -9,8 +9,10 @@ add_executable(genie_tests "${CMAKE_CURRENT_LIST_DIR}/genie_test.cpp")
 target_link_libraries(genie_tests PRIVATE quorvantis_genie GTest::gtest_main)
 gtest_discover_tests(genie_tests DISCOVERY_MODE PRE_TEST)
 
-# The cheat file export and the catalogue's codes, over the compiled-in sheets.
-add_executable(cheat_export_tests "${CMAKE_CURRENT_LIST_DIR}/cheat_export_test.cpp"
+# A sheet's cheats and their cheat files, and the catalogue's codes, over the
+# compiled-in sheets.
+add_executable(cheat_export_tests "${CMAKE_CURRENT_LIST_DIR}/sheets/cheat_list_test.cpp"
+               "${CMAKE_CURRENT_LIST_DIR}/sheets/cheat_formats_test.cpp"
                "${CMAKE_CURRENT_LIST_DIR}/catalogue_codes_test.cpp")
 if(NOT TARGET nlohmann_json::nlohmann_json)
   find_package(nlohmann_json 3.10 REQUIRED)

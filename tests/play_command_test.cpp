@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "genie/genie.h"
-#include "sheets/cheat_export.h"
+#include "sheets/cheat_list.h"
 #include "sheets/sheet_model.h"
 #include "test_files.h"
 
@@ -462,7 +462,9 @@ TEST_P(PlayRetroArch, AppliesExactlyTheChosenCodes) {
         if (sheet.entry->platform != console.platform) continue;
         picked.clear();
         std::vector<std::size_t> places;
-        for (const sheets::Cheat& cheat : sheets::cheatsOf(sheet.data, console.platform).cheats) {
+        const auto cheats = sheets::cheatsOf(sheet.data, console.platform);
+        if (!cheats) continue;
+        for (const sheets::Cheat& cheat : *cheats) {
             if (cheat.codes.size() != 1 || cheat.choices || cheat.alternative) continue;
             const std::uint32_t a = cheat.codes[0].patch.address;
             if (cheat.codes[0].patch.compare == cheat.codes[0].patch.value) continue;

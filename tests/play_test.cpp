@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "play/retroarch.h"
-#include "sheets/cheat_export.h"
+#include "sheets/cheat_list.h"
 #include "test_files.h"
 
 namespace {
@@ -62,8 +62,7 @@ protected:
         play::PlayRequest r;
         r.platform = Platform::NES;
         r.rom = root_ / "rom" / "My Game (U) [!].nes";
-        auto list = sheets::ownCheats(std::vector<std::string>{"SXIOPO", "AAEAAAAA"}, Platform::NES);
-        r.cheats = list.cheats;
+        r.cheats = *sheets::ownCheats(std::vector<std::string>{"SXIOPO", "AAEAAAAA"}, Platform::NES);
         r.cheats[1].enabled = true;
         return r;
     }

@@ -34,7 +34,7 @@
 #include <map>
 
 #include "catalogue/catalogue.h"
-#include "sheets/cheat_export.h"
+#include "sheets/cheat_list.h"
 #include "sheets/search.h"
 #include "ui/find/find_window.h"
 #include "ui/play/play_dialog.h"
@@ -484,18 +484,19 @@ TEST(PlayDialog, ExportWritesEveryCheatWithTheChosenOnesSwitchedOn) {
         const QByteArray written = readFile(step.path);
         // The whole sheet and the own code, the three chosen ones on.
         const auto cheats = retroArchCheats(written);
-        const sheets::CheatList sheet =
+        const Result<std::vector<sheets::Cheat>> sheet =
             sheets::cheatsOf(sheets::compiledSheet("nes1942")->data, Platform::NES);
-        EXPECT_EQ(cheats.size(), sheet.cheats.size() + 1);
+        ASSERT_TRUE(sheet) << sheet.error().message;
+        EXPECT_EQ(cheats.size(), sheet->size() + 1);
         QStringList on;
         for (auto [index, cheat] : cheats)
             if (cheat["enable"] == "true") on << QString::fromStdString(cheat["desc"]);
         ASSERT_EQ(on.size(), 3) << written.toStdString();
-        EXPECT_EQ(on[0].toStdString(), sheets::findCheat(sheet.cheats, "3")->name);
-        EXPECT_EQ(on[1].toStdString(), sheets::findCheat(sheet.cheats, "10")->name);
+        EXPECT_EQ(on[0].toStdString(), sheets::findCheat(*sheet, "3")->name);
+        EXPECT_EQ(on[1].toStdString(), sheets::findCheat(*sheet, "10")->name);
         EXPECT_TRUE(on[2].contains("SXIOPO")) << on[2].toStdString();
         QString third;
-        for (const genie::Decoded& code : sheets::findCheat(sheet.cheats, "3")->codes)
+        for (const genie::Decoded& code : sheets::findCheat(*sheet, "3")->codes)
             third += (third.isEmpty() ? "" : "+") + QString::fromStdString(code.canonical);
         EXPECT_EQ(enabledCodes(written), QStringList({third, "OZOYUEPX+OZVULSPX", "SXIOPO"}));
         EXPECT_TRUE(dialog->statusLabel()->text().startsWith(QStringLiteral("Saved %1").arg(c.proposed)))

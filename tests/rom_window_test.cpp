@@ -38,7 +38,7 @@
 #include "catalogue/catalogue.h"
 #include "genie/genie.h"
 #include "rom/releases.h"
-#include "sheets/cheat_export.h"
+#include "sheets/cheat_formats.h"
 #include "ui/main/frm_main.h"
 #include "ui/program.h"
 #include "ui/rom/open_rom.h"
@@ -563,10 +563,10 @@ TEST_F(RomWindowTest, MarksLeaveWhatTheCommandsCopyAndExportUnchanged) {
               1);
     QFile written(exported);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll().toStdString(),
-              quorvantis::sheets::exportCheats(quorvantis::sheets::compiledSheet("nesBackToTheFuture")->data,
-                                               Platform::NES, quorvantis::sheets::CheatFormat::RetroArch)
-                  .text);
+    const auto expected = quorvantis::sheets::exportCheats(quorvantis::sheets::compiledSheet("nesBackToTheFuture")->data,
+                                                           Platform::NES, quorvantis::sheets::CheatFormat::RetroArch);
+    ASSERT_TRUE(expected) << expected.error().message;
+    EXPECT_EQ(written.readAll().toStdString(), *expected);
 }
 
 TEST_F(RomWindowTest, ASheetWithoutARomIsUnchanged) {

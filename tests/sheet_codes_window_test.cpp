@@ -34,7 +34,7 @@
 #endif
 
 #include "catalogue/catalogue.h"
-#include "sheets/cheat_export.h"
+#include "sheets/cheat_formats.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/notice.h"
 #include "ui/toolkit/rich_text_view.h"
@@ -349,9 +349,10 @@ TEST(SheetCodesExport, WritesTheChosenFormatThroughTheSaveDialog) {
             EXPECT_EQ(step.nameForType, QStringLiteral("%1.%2").arg(QString::fromLatin1(name), ext));
             QFile written(step.path);
             ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << step.path.toStdString();
-            const sheets::CheatExport expected =
+            const auto expected =
                 sheets::exportCheats(sheets::compiledSheet(key)->data, platform, format);
-            EXPECT_EQ(written.readAll().toStdString(), expected.text) << key << " " << sheets::formatName(format);
+            ASSERT_TRUE(expected) << expected.error().message;
+            EXPECT_EQ(written.readAll().toStdString(), *expected) << key << " " << sheets::formatName(format);
         }
         EXPECT_EQ(filesIn(folder.path()).size(), 2) << filesIn(folder.path()).join(' ').toStdString();
     }

@@ -8,7 +8,7 @@
 
 #include "base/file_io.h"
 #include "genie/genie.h"
-#include "sheets/cheat_export.h"
+#include "sheets/cheat_formats.h"
 #include "sheets/sheet_model.h"
 #include "tools/entry_keys.h"
 
@@ -223,16 +223,16 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         error(err, "export", unknownKeyMessage(key));
         return 1;
     }
-    const sheets::CheatExport cheats = sheets::exportCheats(sheet->data, sheet->entry->platform, *format, enabled);
-    if (!cheats.error.empty()) {
-        error(err, "export", cheats.error);
+    const Result<std::string> cheats = sheets::exportCheats(sheet->data, sheet->entry->platform, *format, enabled);
+    if (!cheats) {
+        error(err, "export", cheats.error().message);
         return 1;
     }
     if (!outFile) {
-        out << cheats.text;  // a failure to write is the dispatcher's to tell
+        out << *cheats;  // a failure to write is the dispatcher's to tell
         return 0;
     }
-    if (const Status written = writeFileWhole(*outFile, cheats.text); !written) {
+    if (const Status written = writeFileWhole(*outFile, *cheats); !written) {
         error(err, "export", written.error().message);
         return 1;
     }

@@ -7,7 +7,7 @@
 #include "base/result.h"
 #include "catalogue/catalogue.h"
 #include "play/play.h"
-#include "sheets/cheat_export.h"
+#include "sheets/cheat_list.h"
 #include "sheets/sheet_model.h"
 #include "tools/entry_keys.h"
 #include "tools/cli.h"
@@ -113,24 +113,25 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     if (!sheet) return usageError(err, unknownKeyMessage(key));
     const Platform platform = sheet->entry->platform;
 
-    sheets::CheatList list = sheets::cheatsOf(sheet->data, platform);
-    if (!list.error.empty()) return failure(err, key + ": " + list.error);
-    if (const std::string error = sheets::enableCheats(list.cheats, a.ids); !error.empty())
-        return usageError(err, key + ": " + error);
-    sheets::CheatList own = sheets::ownCheats(a.codes, platform);
-    if (!own.error.empty())
-        return usageError(err, "not a " + std::string(platformName(platform)) + " Game Genie code: " + own.error);
-    for (sheets::Cheat& cheat : own.cheats) {
+    Result<std::vector<sheets::Cheat>> cheats = sheets::cheatsOf(sheet->data, platform);
+    if (!cheats) return failure(err, key + ": " + cheats.error().message);
+    if (const Status chosen = sheets::enableCheats(*cheats, a.ids); !chosen)
+        return usageError(err, key + ": " + chosen.error().message);
+    Result<std::vector<sheets::Cheat>> own = sheets::ownCheats(a.codes, platform);
+    if (!own)
+        return usageError(err,
+                          "not a " + std::string(platformName(platform)) + " Game Genie code: " + own.error().message);
+    for (sheets::Cheat& cheat : *own) {
         cheat.enabled = true;
-        list.cheats.push_back(std::move(cheat));
+        cheats->push_back(std::move(cheat));
     }
-    if (const std::string clash = sheets::enabledClash(list.cheats); !clash.empty()) return usageError(err, clash);
+    if (const Status clashes = sheets::checkClashes(*cheats); !clashes) return usageError(err, clashes.error().message);
 
     const play::Environment env = play::Environment::current();
     play::PlayRequest request;
     request.platform = platform;
     request.rom = a.positional[1];
-    request.cheats = std::move(list.cheats);
+    request.cheats = std::move(*cheats);
     if (a.core) {
         Result<play::Core> core = play::coreAt(*a.core, env);
         if (!core) return failure(err, core.error().message);

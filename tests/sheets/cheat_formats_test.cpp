@@ -1,6 +1,6 @@
 // Each export format read back by a reader that follows that emulator's own
 // loader: what it would list as cheats, and the patches they make.
-#include "sheets/cheat_export.h"
+#include "sheets/cheat_formats.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cheat_fixtures.h"
 #include "genie/genie.h"
 
 namespace {
@@ -23,6 +24,9 @@ using namespace quorvantis;
 using sheets::CheatFormat;
 using sheets::CodeEntry;
 using sheets::SheetData;
+using sheets::testing::clashingNesSheet;
+using sheets::testing::clashingSnesSheet;
+using sheets::testing::entry;
 
 // A cheat as an emulator lists it: its name, whether it is on, and the codes
 // (or patches, as "aaaa:vv[:cc]") it holds.
@@ -180,15 +184,6 @@ std::vector<Listed> readMesen(const std::string& text, const char* type) {
     return cheats;
 }
 
-CodeEntry entry(std::vector<std::string> codes, std::string description,
-                std::vector<std::vector<std::string>> alternatives = {}) {
-    CodeEntry e;
-    e.codes = std::move(codes);
-    e.alternatives = std::move(alternatives);
-    e.description = std::move(description);
-    return e;
-}
-
 const std::string kLong =
     "Start with 99 lives, 99 continues and every weapon, and keep them when the game is over; this description "
     "runs on well past what FCEUX keeps";
@@ -222,11 +217,11 @@ SheetData snesSheet() {
 
 std::string exported(const SheetData& sheet, Platform platform, CheatFormat format) {
     const auto result = sheets::exportCheats(sheet, platform, format);
-    EXPECT_TRUE(result.error.empty()) << result.error;
-    return result.text;
+    EXPECT_TRUE(result) << result.error().message;
+    return result ? *result : std::string();
 }
 
-TEST(CheatExport, RetroArchAndMesenListEveryCodeSetCanonicalAndOff) {
+TEST(CheatFormats, RetroArchAndMesenListEveryCodeSetCanonicalAndOff) {
     const std::string hard = "Stage 2: Start on 'hard' # with 2//3 energy";
     const std::vector<Listed> nes = {
         {"Infinite lives", false, {"SXIOPO"}},
@@ -253,7 +248,7 @@ TEST(CheatExport, RetroArchAndMesenListEveryCodeSetCanonicalAndOff) {
     EXPECT_EQ(readMesen(exported(snesSheet(), Platform::SNES, CheatFormat::Mesen), "SnesGameGenie"), snesMesen);
 }
 
-TEST(CheatExport, FceuxHasOneRomPatchLineForEachCodePart) {
+TEST(CheatFormats, FceuxHasOneRomPatchLineForEachCodePart) {
     const std::string text = exported(nesSheet(), Platform::NES, CheatFormat::Fceux);
     const std::vector<Listed> cheats = readFceux(text);
     const std::string hard = "Stage 2: Start on \"hard\" # with 2//3 energy";
@@ -275,7 +270,7 @@ TEST(CheatExport, FceuxHasOneRomPatchLineForEachCodePart) {
     EXPECT_GE(cut.size() + 14, 120u);
 }
 
-TEST(CheatExport, Snes9xCheatFile) {
+TEST(CheatFormats, Snes9xCheatFile) {
     const std::vector<Listed> expected = {
         {"Infinite energy", false, {"DD32-6DAD"}},
         {"Start on \"hard\" # 2/3", false, {"C222-D4DD", "C264-64D7"}},
@@ -285,26 +280,72 @@ TEST(CheatExport, Snes9xCheatFile) {
     EXPECT_EQ(readSnes9x(exported(snesSheet(), Platform::SNES, CheatFormat::Snes9x)), expected);
 }
 
-TEST(CheatExport, FormatsThatDoNotFitTheConsoleAndBadCodesAreErrors) {
+TEST(CheatFormats, FormatsThatDoNotFitTheConsoleAndBadCodesAreErrors) {
     const auto fceux = sheets::exportCheats(snesSheet(), Platform::SNES, CheatFormat::Fceux);
-    EXPECT_EQ(fceux.error, "FCEUX cheat files hold NES codes only; this is a SNES sheet");
-    EXPECT_TRUE(fceux.text.empty());
+    ASSERT_FALSE(fceux);
+    EXPECT_EQ(fceux.error().message, "FCEUX cheat files hold NES codes only; this is a SNES sheet");
     const auto snes9x = sheets::exportCheats(nesSheet(), Platform::NES, CheatFormat::Snes9x);
-    EXPECT_EQ(snes9x.error, "Snes9x cheat files hold SNES codes only; this is a NES sheet");
+    ASSERT_FALSE(snes9x);
+    EXPECT_EQ(snes9x.error().message, "Snes9x cheat files hold SNES codes only; this is a NES sheet");
 
     SheetData bad = nesSheet();
     std::get<CodeEntry>(bad.items[2]).codes[1] = "YEUZUGA";
     const auto broken = sheets::exportCheats(bad, Platform::NES, CheatFormat::RetroArch);
-    EXPECT_EQ(broken.error, "nesFixture: entry 2: YEUZUGA: 6 or 8 letters expected, got 7");
-    EXPECT_TRUE(broken.text.empty());
+    ASSERT_FALSE(broken);
+    EXPECT_EQ(broken.error().message, "nesFixture: entry 2: YEUZUGA: 6 or 8 letters expected, got 7");
 
     SheetData empty = nesSheet();
     empty.items = {sheets::Note{"No codes are known for this game"}};
-    EXPECT_EQ(sheets::exportCheats(empty, Platform::NES, CheatFormat::Mesen).error,
-              "nesFixture: the sheet has no codes");
+    const auto none = sheets::exportCheats(empty, Platform::NES, CheatFormat::Mesen);
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().message, "nesFixture: the sheet has no codes");
+
+    // Cheats made elsewhere (the Play dialog's, the user's own codes).
+    const auto snesCodes = *sheets::ownCheats(std::vector<std::string>{"DD32-6DAD"}, Platform::SNES);
+    const struct {
+        std::vector<sheets::Cheat> cheats;
+        std::string error;
+    } cases[] = {
+        {{}, "there are no codes to write"},
+        {snesCodes, "own1: DD32-6DAD is a code of the other console"},
+    };
+    for (const auto& c : cases) {
+        for (CheatFormat format : sheets::formatsFor(Platform::NES)) {
+            const auto written = sheets::writeCheats(c.cheats, Platform::NES, format);
+            ASSERT_FALSE(written);
+            EXPECT_EQ(written.error().message, c.error);
+        }
+    }
 }
 
-TEST(CheatExport, FormatNamesAndTheFormatsOfEachConsole) {
+// Mesen's file byte for byte, as Mesen writes its own: two spaces a level, the
+// properties in its order, UTF-8 as it is, the codes canonical and one a line.
+TEST(CheatFormats, MesenFileAsMesenWritesIt) {
+    SheetData sheet;
+    sheet.key = "nesMesen";
+    sheet.items = {entry({"SXIOPO", "pasioale"}, "Jump \"high\" \\ 180° / spin"), entry({"SXSOPO"}, "Infinite lives")};
+    const auto text = sheets::exportCheats(sheet, Platform::NES, CheatFormat::Mesen, std::vector<std::string>{"2"});
+    ASSERT_TRUE(text) << text.error().message;
+    EXPECT_EQ(*text, R"({
+  "Cheats": [
+    {
+      "Description": "Jump \"high\" \\ 180° / spin",
+      "Type": "NesGameGenie",
+      "Enabled": false,
+      "Codes": "SXIOPO\nPASIOALE"
+    },
+    {
+      "Description": "Infinite lives",
+      "Type": "NesGameGenie",
+      "Enabled": true,
+      "Codes": "SXIOPO"
+    }
+  ]
+}
+)");
+}
+
+TEST(CheatFormats, FormatNamesAndTheFormatsOfEachConsole) {
     EXPECT_EQ(sheets::formatsFor(Platform::NES),
               (std::vector<CheatFormat>{CheatFormat::RetroArch, CheatFormat::Fceux, CheatFormat::Mesen}));
     EXPECT_EQ(sheets::formatsFor(Platform::SNES),
@@ -316,29 +357,6 @@ TEST(CheatExport, FormatNamesAndTheFormatsOfEachConsole) {
     EXPECT_EQ(sheets::fileExtension(CheatFormat::Mesen), "json");
     EXPECT_EQ(sheets::fileExtension(CheatFormat::Snes9x), "cht");
     EXPECT_FALSE(sheets::formatNamed("zsnes"));
-}
-
-// Ninja Gaiden's "Have A Frontal Assault" (three codes for one byte) and
-// Donkey Kong Country's bananas (two of four codes for one byte), with an
-// entry whose alternative set clashes.
-SheetData clashingNesSheet() {
-    SheetData sheet;
-    sheet.key = "nesClash";
-    sheet.items = {
-        entry({"SXIOPO"}, "Infinite lives"),
-        entry({"EOTSSI", "ESTSSI", "AOTSSI", "SXSOPO"}, "Have A Frontal Assault"),
-        entry({"SXSOPO"}, "Jump higher", {{"EOTSSI", "AOTSSI"}}),
-    };
-    for (int i = 0; i < 3; ++i) std::get<CodeEntry>(sheet.items[static_cast<std::size_t>(i)]).number = 8 + i;
-    return sheet;
-}
-
-SheetData clashingSnesSheet() {
-    SheetData sheet;
-    sheet.key = "snsClash";
-    sheet.items = {entry({"DBC1-3D6D", "DCC1-34AD", "DBC9-340D", "DCC1-3D6D"}, "10 Bananas Needed For An Extra Life"),
-                   entry({"DD32-6DAD"}, "Infinite energy")};
-    return sheet;
 }
 
 std::vector<Listed> readBack(const std::string& text, Platform platform, CheatFormat format) {
@@ -373,7 +391,7 @@ std::vector<Listed> asFceux(const std::vector<Listed>& cheats) {
     return lines;
 }
 
-TEST(CheatExport, CodesForOneByteSplitIntoOneCheatPerValueInEveryFormat) {
+TEST(CheatFormats, CodesForOneByteSplitIntoOneCheatPerValueInEveryFormat) {
     const std::vector<Listed> nes = {
         {"Infinite lives", false, {"SXIOPO"}},
         {"Have A Frontal Assault (one of 3: EOTSSI)", false, {"EOTSSI", "SXIOPO"}},
@@ -396,24 +414,16 @@ TEST(CheatExport, CodesForOneByteSplitIntoOneCheatPerValueInEveryFormat) {
             EXPECT_EQ(listed, format == CheatFormat::Fceux ? asFceux(expected) : expected);
         }
     }
-    std::vector<std::string> ids;
-    for (const auto& cheat : sheets::cheatsOf(clashingNesSheet(), Platform::NES).cheats) ids.push_back(cheat.id);
-    EXPECT_EQ(ids, (std::vector<std::string>{"8", "9.1", "9.2", "9.3", "10", "10b.1", "10b.2"}));
-    const auto split = sheets::cheatsOf(clashingNesSheet(), Platform::NES).cheats[2];
-    EXPECT_EQ(split.number, 9);
-    EXPECT_EQ(split.choice, 2);
-    EXPECT_EQ(split.choices, 3);
-    EXPECT_EQ(split.description, "Have A Frontal Assault");
 }
 
 // The chosen cheats are on in every format; the ids as typed: "10a" is "10",
 // letters in any case.
-TEST(CheatExport, ChosenCheatsAreEnabledInEveryFormat) {
+TEST(CheatFormats, ChosenCheatsAreEnabledInEveryFormat) {
     const std::vector<std::string> chosen = {"8", "9.2", "10A"};
     for (CheatFormat format : sheets::formatsFor(Platform::NES)) {
         SCOPED_TRACE(std::string(sheets::formatName(format)));
         const auto result = sheets::exportCheats(clashingNesSheet(), Platform::NES, format, chosen);
-        ASSERT_EQ(result.error, "");
+        ASSERT_TRUE(result) << result.error().message;
         std::vector<Listed> expected = {
             {"Infinite lives", true, {"SXIOPO"}},
             {"Have A Frontal Assault (one of 3: EOTSSI)", false, {"EOTSSI", "SXIOPO"}},
@@ -423,57 +433,16 @@ TEST(CheatExport, ChosenCheatsAreEnabledInEveryFormat) {
             {"Jump higher (alternative) (one of 2: EOTSSI)", false, {"EOTSSI"}},
             {"Jump higher (alternative) (one of 2: AOTSSI)", false, {"AOTSSI"}},
         };
-        const auto listed = readBack(result.text, Platform::NES, format);
+        const auto listed = readBack(*result, Platform::NES, format);
         EXPECT_EQ(listed, format == CheatFormat::Fceux ? asFceux(expected) : expected);
     }
     const auto snes = sheets::exportCheats(clashingSnesSheet(), Platform::SNES, CheatFormat::Snes9x,
                                            std::vector<std::string>{"1.2", "2"});
-    ASSERT_EQ(snes.error, "");
-    const auto listed = readSnes9x(snes.text);
+    ASSERT_TRUE(snes) << snes.error().message;
+    const auto listed = readSnes9x(*snes);
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ((std::vector<bool>{listed[0].enabled, listed[1].enabled, listed[2].enabled}),
               (std::vector<bool>{false, true, true}));
-}
-
-// What cannot be chosen is refused with a message and no file.
-TEST(CheatExport, ChoicesThatCannotWorkAreRefused) {
-    const struct {
-        std::vector<std::string> ids;
-        std::string error;
-    } cases[] = {
-        {{"11"}, "nesClash: no cheat 11 on this sheet"},
-        {{"9"}, "nesClash: entry 9 has codes that exclude each other: choose one of 9.1, 9.2, 9.3"},
-        {{"10b"}, "nesClash: entry 10b has codes that exclude each other: choose one of 10b.1, 10b.2"},
-        {{"9.1", "9.3"}, "nesClash: 9.1 (EOTSSI) and 9.3 (AOTSSI) patch $DDED with different values: choose one"},
-        {{"9.2", "10b.1"},
-         "nesClash: 9.2 (ESTSSI) and 10b.1 (EOTSSI) patch $DDED with different values: choose one"},
-        {{"9.1", "10b.1"}, ""},  // the same patch twice takes effect as one
-    };
-    for (const auto& c : cases) {
-        const auto result = sheets::exportCheats(clashingNesSheet(), Platform::NES, CheatFormat::RetroArch, c.ids);
-        EXPECT_EQ(result.error, c.error);
-        EXPECT_EQ(result.text.empty(), !c.error.empty());
-    }
-    EXPECT_EQ(sheets::parseCheatIds("3, 9.2,10b"), (std::vector<std::string>{"3", "9.2", "10b"}));
-    EXPECT_FALSE(sheets::parseCheatIds("3,,4"));
-    EXPECT_FALSE(sheets::parseCheatIds(""));
-
-    // The user's own codes: decoded, named, and a clash with a chosen entry refused.
-    const std::vector<std::string> own = {"sxiopo", "ESTSSI"};
-    auto cheats = sheets::cheatsOf(clashingNesSheet(), Platform::NES).cheats;
-    const auto mine = sheets::ownCheats(own, Platform::NES);
-    ASSERT_EQ(mine.error, "");
-    ASSERT_EQ(mine.cheats.size(), 2u);
-    EXPECT_EQ(mine.cheats[0].id, "own1");
-    EXPECT_EQ(mine.cheats[0].name, "Own code: SXIOPO");
-    cheats.insert(cheats.end(), mine.cheats.begin(), mine.cheats.end());
-    const std::vector<std::string> clash = {"9.1", "own2"};
-    EXPECT_EQ(sheets::enableCheats(cheats, clash),
-              "9.1 (EOTSSI) and own2 (ESTSSI) patch $DDED with different values: choose one");
-    EXPECT_TRUE(std::none_of(cheats.begin(), cheats.end(), [](const auto& c) { return c.enabled; }));
-    const std::vector<std::string> bad = {"SXIOP", "DD32-6DAD", "AEAEAE"};
-    EXPECT_EQ(sheets::ownCheats(bad, Platform::NES).error,
-              "SXIOP: 6 or 8 letters expected, got 5; DD32-6DAD: 'D' at position 1 is not a NES Game Genie letter");
 }
 
 }  // namespace
@@ -486,7 +455,7 @@ namespace {
 // codes patch one byte with different values (the sheets have one such byte
 // a set at most) is listed once for each of those codes, with the set's
 // other codes.
-TEST(CheatExport, EveryCompiledSheetReadsBackInEveryFittingFormat) {
+TEST(CheatFormats, EveryCompiledSheetReadsBackInEveryFittingFormat) {
     std::size_t sheetsSeen = 0, alternativesSeen = 0, splitSets = 0;
     for (const sheets::Sheet& sheet : sheets::compiledSheets()) {
         SCOPED_TRACE(std::string(sheet.entry->key));
@@ -538,13 +507,15 @@ TEST(CheatExport, EveryCompiledSheetReadsBackInEveryFittingFormat) {
             }
         }
         const auto list = sheets::cheatsOf(sheet.data, platform);
+        ASSERT_TRUE(list) << list.error().message;
         std::set<std::string> ids;
-        for (const auto& cheat : list.cheats) EXPECT_TRUE(ids.insert(cheat.id).second) << "id twice: " << cheat.id;
+        for (const auto& cheat : *list) EXPECT_TRUE(ids.insert(cheat.id).second) << "id twice: " << cheat.id;
         for (CheatFormat format : sheets::formatsFor(platform)) {
             SCOPED_TRACE(std::string(sheets::formatName(format)));
             if (sets.empty()) {  // a sheet whose list holds only a note
-                EXPECT_EQ(sheets::exportCheats(sheet.data, platform, format).error,
-                          sheet.data.key + ": the sheet has no codes");
+                const auto none = sheets::exportCheats(sheet.data, platform, format);
+                ASSERT_FALSE(none);
+                EXPECT_EQ(none.error().message, sheet.data.key + ": the sheet has no codes");
                 continue;
             }
             const std::string text = exported(sheet.data, platform, format);
