@@ -1,7 +1,5 @@
 #include "ui/find/find_window.h"
 
-#include <QAbstractListModel>
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -12,21 +10,13 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QPainter>
 #include <QScreen>
-#include <QStyledItemDelegate>
-#include <QTextDocument>
-#include <QTextBlock>
-#include <QTextLayout>
 #include <QTimer>
-#include <QToolTip>
-#include <QHelpEvent>
-#include <memory>
 #include <QToolButton>
 #include <QWindow>
-#include <set>
 
-#include "sheets/sheet_writer.h"
+#include "ui/find/find_delegate.h"
+#include "ui/find/find_model.h"
 #include "ui/play/play_dialog.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/accessibility.h"
@@ -40,225 +30,24 @@ namespace {
 
 using toolkit::fromUtf8;
 
-// `text` as HTML, the places where the query's words occur emphasised.
-QString emphasised(std::string_view text, const sheets::Query& query, bool selected) {
-    const QString open = selected ? QStringLiteral("<b><u>") : QStringLiteral("<b style=\"background-color:#ffe27a\">");
-    const QString close = selected ? QStringLiteral("</u></b>") : QStringLiteral("</b>");
-    QString html;
-    std::size_t at = 0;
-    for (const auto& [first, last] : sheets::matchRanges(text, query)) {
-        html += fromUtf8(text.substr(at, first - at)).toHtmlEscaped();
-        html += open + fromUtf8(text.substr(first, last - first)).toHtmlEscaped() + close;
-        at = last;
-    }
-    html += fromUtf8(text.substr(at)).toHtmlEscaped();
-    return html;
-}
-
-// The game information line of a title result, as the sheet shows it;
-// "Game" when nothing is known.
-QString infoText(const sheets::Sheet& sheet) {
-    if (!sheet.data.info) return QStringLiteral("Game");
-    return fromUtf8(sheets::infoLine(sheet.data.info, sheet.entry->platform));
-}
-
-QString plural(std::size_t n, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
-
-// What the list shows, counted: the games found by their titles, then the
-// codes and the games they belong to ("7 games; 178 codes in 12 games").
-QString countText(const sheets::SearchResults& shown) {
-    std::size_t titles = 0;
-    std::set<const sheets::Sheet*> gamesWithCodes;
-    for (const sheets::SearchResult& r : shown.results) {
-        if (r.kind == sheets::ResultKind::Title)
-            ++titles;
-        else
-            gamesWithCodes.insert(r.sheet);
-    }
-    QStringList parts;
-    if (titles > 0) parts << plural(titles, "game", "games");
-    if (shown.codes > 0)
-        parts << QStringLiteral("%1 in %2").arg(plural(shown.codes, "code", "codes"),
-                                              plural(gamesWithCodes.size(), "game", "games"));
-    return parts.join(QStringLiteral("; "));
-}
-
-}  // namespace
-
-// The results of the last search, with the query they answer.
-class ResultsModel : public QAbstractListModel {
-public:
-    using QAbstractListModel::QAbstractListModel;
-
-    void set(sheets::Query query, sheets::SearchResults results) {
-        beginResetModel();
-        query_ = std::move(query);
-        results_ = std::move(results);
-        endResetModel();
-    }
-    const sheets::SearchResults& results() const { return results_; }
-    const sheets::Query& query() const { return query_; }
-
-    int rowCount(const QModelIndex& parent) const override {
-        return parent.isValid() ? 0 : int(results_.results.size());
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override {
-        if (!index.isValid() || index.row() >= rowCount({})) return {};
-        if (role == Qt::DisplayRole || role == Qt::AccessibleTextRole)
-            return plainText(results_.results[std::size_t(index.row())]);
-        return {};
-    }
-
-    // What a screen reader says.
-    static QString plainText(const sheets::SearchResult& r) {
-        const CatalogueEntry& entry = *r.sheet->entry;
-        const QString game =
-            QStringLiteral("%1, %2").arg(fromUtf8(r.sheet->data.title), fromUtf8(platformName(entry.platform)));
-        if (r.kind == sheets::ResultKind::Title) return QStringLiteral("%1, game").arg(game);
-        return QStringLiteral("%1, code %2: %3, %4")
-            .arg(game)
-            .arg(r.entry->number)
-            .arg(fromUtf8(sheets::codesText(*r.entry, entry.platform)), fromUtf8(r.entry->description));
-    }
-
-    // Two lines: the game and its console; the codes and description of a
-    // code result, the game information of a title result.
-    QString html(int row, bool selected) const {
-        const sheets::SearchResult& r = results_.results[std::size_t(row)];
-        const CatalogueEntry& entry = *r.sheet->entry;
-        QString html =
-            QStringLiteral("<b>%1</b>&nbsp;&nbsp;<span style=\"%2\">%3</span><br>")
-                .arg(emphasised(r.sheet->data.title, query_, selected),
-                     selected ? QString() : QStringLiteral("color:#555555"), fromUtf8(platformName(entry.platform)));
-        if (r.kind == sheets::ResultKind::Title) {
-            html +=
-                QStringLiteral("<span style=\"%1\">%2</span>")
-                    .arg(selected ? QString() : QStringLiteral("color:#555555"), infoText(*r.sheet).toHtmlEscaped());
-        } else {
-            html += QStringLiteral("%1.)&nbsp;%2&nbsp;&nbsp;&mdash;&nbsp;&nbsp;%3")
-                        .arg(r.entry->number)
-                        .arg(emphasised(sheets::codesText(*r.entry, entry.platform), query_, selected),
-                             emphasised(r.entry->description, query_, selected));
-        }
-        return html;
-    }
-
-private:
-    sheets::Query query_;
-    sheets::SearchResults results_;
-};
-
-namespace {
-
-// Draws a result's two lines as rich text, matches emphasised. A line too
-// long for the row is cut with an ellipsis, and the pointer resting on such a
-// row shows its whole text.
-class ResultDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        opt.text.clear();
-        const QWidget* widget = opt.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
-
-        const bool selected = opt.state & QStyle::State_Selected;
-        const std::unique_ptr<QTextDocument> document = layOut(opt, index, selected);
-        const QPalette::ColorGroup group = opt.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.palette = opt.palette;
-        const QColor text = opt.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
-        context.palette.setColor(QPalette::Text, text);
-        const QString ellipsis(QChar(0x2026));
-        const qreal ellipsisWidth = QFontMetricsF(opt.font).horizontalAdvance(ellipsis);
-        const qreal right = opt.rect.width() - kMargin;
-        painter->save();
-        painter->translate(opt.rect.topLeft());
-        // Line by line, each cut where it does not fit.
-        forEachLine(*document, [&](const QTextLine& line, const QPointF& at) {
-            const QRectF lineRect = line.rect().translated(at);
-            const bool cut = lineRect.left() + line.naturalTextWidth() > right + 0.5;
-            const qreal clipRight = cut ? right - ellipsisWidth : opt.rect.width();
-            painter->setClipRect(QRectF(0, lineRect.top(), clipRight, lineRect.height()));
-            document->documentLayout()->draw(painter, context);
-            if (cut) {
-                painter->setClipping(false);
-                painter->setFont(opt.font);
-                painter->setPen(text);
-                painter->drawText(QPointF(clipRight, lineRect.top() + line.ascent()), ellipsis);
-            }
-        });
-        painter->restore();
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        // As wide as the list shows, never wider: a row too long is cut
-        // where it can be seen.
-        const QFontMetrics metrics(option.font);
-        return {1, 2 * metrics.lineSpacing() + 2 * kMargin + 2};
-    }
-
-    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
-                   const QModelIndex& index) override {
-        if (event->type() != QEvent::ToolTip || !index.isValid())
-            return QStyledItemDelegate::helpEvent(event, view, option, index);
-        QStyleOptionViewItem opt = option;
-        initStyleOption(&opt, index);
-        if (const QString whole = cutText(opt, index); !whole.isEmpty())
-            QToolTip::showText(event->globalPos(), whole, view->viewport(), option.rect);
-        else
-            QToolTip::hideText();
-        return true;
-    }
-
-    // The whole text of a row when a line of it is cut, one line a line;
-    // empty when the row shows all of it.
-    QString cutText(const QStyleOptionViewItem& option, const QModelIndex& index) const {
-        const std::unique_ptr<QTextDocument> document = layOut(option, index, false);
-        const qreal right = option.rect.width() - kMargin;
-        bool cut = false;
-        forEachLine(*document, [&](const QTextLine& line, const QPointF& at) {
-            cut |= line.rect().translated(at).left() + line.naturalTextWidth() > right + 0.5;
-        });
-        if (!cut) return {};
-        return document->toRawText().replace(QChar::LineSeparator, QLatin1Char('\n')).trimmed();
-    }
-
-private:
-    static std::unique_ptr<QTextDocument> layOut(const QStyleOptionViewItem& option, const QModelIndex& index,
-                                                 bool selected) {
-        const auto* model = static_cast<const ResultsModel*>(index.model());
-        auto document = std::make_unique<QTextDocument>();
-        document->setDocumentMargin(kMargin);
-        document->setDefaultFont(option.font);
-        QTextOption noWrap;
-        noWrap.setWrapMode(QTextOption::NoWrap);
-        document->setDefaultTextOption(noWrap);
-        document->setHtml(model->html(index.row(), selected));
-        document->documentLayout()->documentSize();  // lays it out
-        return document;
-    }
-
-    template <class Visit>
-    static void forEachLine(const QTextDocument& document, Visit visit) {
-        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-            const QTextLayout* layout = block.layout();
-            for (int i = 0; i < layout->lineCount(); ++i) visit(layout->lineAt(i), layout->position());
-        }
-    }
-
-    static constexpr int kMargin = 3;
-};
-
 QPointer<FindWindow>& instance() {
     static QPointer<FindWindow> window;
     return window;
+}
+
+// First shown beside the main window, where it leaves the sheets (which open
+// over the main window) in view when there is room. Its frame, which is as
+// wide as the main window's, lies inside the screen's available area.
+void placeBesideMainWindow(FindWindow& window, const QWidget* mainWindow) {
+    if (!mainWindow || !mainWindow->isVisible()) return;
+    const QRect main = mainWindow->frameGeometry();
+    const QRect inner = mainWindow->geometry();
+    const QSize frame(main.width() - inner.width(), main.height() - inner.height());
+    const QSize outer = window.size() + frame;
+    const QRect screen = mainWindow->screen()->availableGeometry();
+    const int x = qMax(screen.left(), qMin(main.right() + 8, screen.right() + 1 - outer.width()));
+    const int y = qMax(screen.top(), qMin(main.top(), screen.bottom() + 1 - outer.height()));
+    window.move(x, y);  // the outer corner
 }
 
 }  // namespace
@@ -311,9 +100,9 @@ FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(m
         results_, QStringLiteral("Results"),
         QStringLiteral("Games whose title holds every word, then codes, game by game. Enter or a double-click opens "
                        "the game's code sheet; a code opens at its place on the sheet."));
-    model_ = new ResultsModel(results_);
+    model_ = new FindModel(results_);
     results_->setModel(model_);
-    results_->setItemDelegate(new ResultDelegate(results_));
+    results_->setItemDelegate(new FindDelegate(results_));
     results_->setUniformItemSizes(true);
     results_->setSelectionMode(QAbstractItemView::SingleSelection);
     results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -534,20 +323,7 @@ FindWindow* showFindWindow(QWidget* mainWindow, QWidget* from) {
     QPointer<FindWindow>& window = instance();
     if (!window) {
         window = new FindWindow(mainWindow);
-        // First shown beside the main window, where it leaves the sheets
-        // (which open over the main window) in view when there is room.
-        // Its frame, which is as wide as the main window's, lies inside the
-        // screen's available area.
-        if (mainWindow && mainWindow->isVisible()) {
-            const QRect main = mainWindow->frameGeometry();
-            const QRect inner = mainWindow->geometry();
-            const QSize frame(main.width() - inner.width(), main.height() - inner.height());
-            const QSize outer = window->size() + frame;
-            const QRect screen = mainWindow->screen()->availableGeometry();
-            const int x = qMax(screen.left(), qMin(main.right() + 8, screen.right() + 1 - outer.width()));
-            const int y = qMax(screen.top(), qMin(main.top(), screen.bottom() + 1 - outer.height()));
-            window->move(x, y);  // the outer corner
-        }
+        placeBesideMainWindow(*window, mainWindow);
     }
     window->show();
     // Above a modal window, Find takes input while that window is open.

@@ -17,7 +17,7 @@ class QTimer;
 
 namespace quorvantis::find {
 
-class ResultsModel;
+class FindModel;
 
 class FindWindow : public QWidget {
     Q_OBJECT
@@ -66,7 +66,7 @@ private:
     QComboBox* console_ = nullptr;
     QLabel* count_ = nullptr;
     QListView* results_ = nullptr;
-    ResultsModel* model_ = nullptr;
+    FindModel* model_ = nullptr;
     QTimer* pending_ = nullptr;
     QAction* open_ = nullptr;
     QAction* play_ = nullptr;
