@@ -33,6 +33,7 @@
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/controls.h"
+#include "ui/toolkit/stacked_list.h"
 #include "ui/toolkit/rich_text_view.h"
 #include "window_test.h"
 
@@ -169,20 +170,20 @@ TEST_F(MainWindowAccessibility, TheBreadcrumbReadsItsCurrentText) {
 TEST_F(MainWindowAccessibility, OnlyTheListInFrontIsShowing) {
     auto showing = [this] {
         QStringList shown;
-        for (auto* list : window_->clientArea()->findChildren<tk::ListBox*>()) {
+        for (auto* list : window_->clientArea()->findChildren<tk::StackedList*>()) {
             const QAccessible::State state = accessible(list)->state();
             if (!state.invisible && !state.offscreen) shown << list->objectName();
         }
         return shown;
     };
-    EXPECT_EQ(window_->clientArea()->findChildren<tk::ListBox*>().size(), 54);
+    EXPECT_EQ(window_->clientArea()->findChildren<tk::StackedList*>().size(), 54);
     EXPECT_EQ(showing(), QStringList());
     for (const auto& [button, list] : {std::pair{"cmdB", "lstB"}, {"cmd_snesQ", "lst_snesQ"}, {"cmd1Num", "lst1Num"}}) {
         QTest::mouseClick(control(button), Qt::LeftButton);
         EXPECT_EQ(showing(), QStringList{QLatin1String(list)});
     }
     // The list's other states are Qt's own.
-    auto* front = control<tk::ListBox>("lst1Num");
+    auto* front = control<tk::StackedList>("lst1Num");
     EXPECT_TRUE(accessible(front)->state().focusable);
     EXPECT_EQ(role(front), QAccessible::List);
     EXPECT_GT(accessible(front)->childCount(), 0);

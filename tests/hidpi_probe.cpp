@@ -25,6 +25,7 @@
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
+#include "ui/toolkit/stacked_list.h"
 
 namespace {
 

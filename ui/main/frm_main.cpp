@@ -11,6 +11,7 @@
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
+#include "ui/toolkit/stacked_list.h"
 #include "ui/toolkit/file_drops.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/keyboard.h"
@@ -96,7 +97,7 @@ frmMain::frmMain(QWidget* parent)
     // the keyboard's.
     listFocusPolicy_ = lists_[0][0]->focusPolicy();
     for (const auto& lists : lists_)
-        for (toolkit::ListBox* list : lists) list->setFocusPolicy(Qt::NoFocus);
+        for (toolkit::StackedList* list : lists) list->setFocusPolicy(Qt::NoFocus);
     for (const char* name : kFocusOrder) {
         auto* control = clientArea()->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
         if (!control || !(control->focusPolicy() & Qt::TabFocus)) continue;
@@ -107,7 +108,7 @@ frmMain::frmMain(QWidget* parent)
     toolkit::acceptFileDrops(this, [this](const QString& path) { emit fileDropped(path); });
 }
 
-toolkit::ListBox* frmMain::list(Platform platform, LetterGroup group) const {
+toolkit::StackedList* frmMain::list(Platform platform, LetterGroup group) const {
     return lists_[index(platform)][group.order()];
 }
 
@@ -190,12 +191,12 @@ void frmMain::buildListRectangle() {
     for (Platform platform : kPlatforms) {
         for (int n = 0; n < LetterGroup::kCount; ++n) {
             const LetterGroup group(n);
-            toolkit::ListBox* list =
-                toolkit::makeListBox(clientArea(), controlName("lst", platform, group), kListRect, verdana());
+            toolkit::StackedList* list =
+                toolkit::makeStackedList(clientArea(), controlName("lst", platform, group), kListRect, verdana());
             QStringList texts;
             for (const IndexRow& row : catalogue.rowsOf(platform, group)) texts.append(fromUtf8(row.listText));
             list->addItems(texts);
-            connect(list, &toolkit::ListBox::listDoubleClicked, this,
+            connect(list, &toolkit::StackedList::listDoubleClicked, this,
                     [this, list, platform, group] { emit rowActivated(platform, group, list->selectedPosition()); });
             list->installEventFilter(this);
             lists_[index(platform)][n] = list;
@@ -243,7 +244,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             for (Platform platform : kPlatforms) {
                 for (int n = 0; n < LetterGroup::kCount; ++n) {
-                    toolkit::ListBox* box = lists_[index(platform)][n];
+                    toolkit::StackedList* box = lists_[index(platform)][n];
                     if (box != watched || box->selectedPosition() < 0) continue;
                     emit rowActivated(platform, LetterGroup(n), box->selectedPosition());
                     return true;
@@ -267,7 +268,7 @@ void frmMain::setFocusOrder() {
 void frmMain::showGroup(Platform platform, LetterGroup group) {
     // Only the list in front takes the focus: Tab never stops on one that
     // cannot be seen.
-    toolkit::ListBox* shown = list(platform, group);
+    toolkit::StackedList* shown = list(platform, group);
     if (front_ && front_ != shown) front_->setFocusPolicy(Qt::NoFocus);
     shown->setFocusPolicy(listFocusPolicy_);
     front_ = shown;

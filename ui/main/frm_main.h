@@ -15,7 +15,7 @@ class QPushButton;
 namespace quorvantis {
 
 namespace toolkit {
-class ListBox;
+class StackedList;
 }
 
 class frmMain : public toolkit::Window {
@@ -27,7 +27,7 @@ public:
 
     // clientArea(): the client area below the menu bar (721 x 512 pixels),
     // parent of every control.
-    toolkit::ListBox* list(Platform platform, LetterGroup group) const;
+    toolkit::StackedList* list(Platform platform, LetterGroup group) const;
     QPushButton* button(Platform platform, LetterGroup group) const;
 
     // The text a letter button writes into the breadcrumb band.
@@ -60,9 +60,9 @@ private:
     void showGroup(Platform platform, LetterGroup group);
 
     QLabel* lblQuorvantis_ = nullptr;
-    std::array<std::array<toolkit::ListBox*, LetterGroup::kCount>, 2> lists_{};
+    std::array<std::array<toolkit::StackedList*, LetterGroup::kCount>, 2> lists_{};
     std::array<std::array<QPushButton*, LetterGroup::kCount>, 2> buttons_{};
-    toolkit::ListBox* front_ = nullptr;  // the list in front, none while the logo is
+    toolkit::StackedList* front_ = nullptr;  // the list in front, none while the logo is
     Qt::FocusPolicy listFocusPolicy_ = Qt::StrongFocus;  // of the list in front
 };
 
