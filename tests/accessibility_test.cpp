@@ -26,9 +26,9 @@
 
 #include "catalogue/catalogue.h"
 #include "ui/find/find_window.h"
-#include "ui/info/frm_about.h"
-#include "ui/info/specs_windows.h"
-#include "ui/main/frm_main.h"
+#include "ui/info/about_window.h"
+#include "ui/info/specs_window.h"
+#include "ui/main/main_window.h"
 #include "ui/play/play_dialog.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/accessibility.h"
@@ -40,9 +40,9 @@
 namespace {
 
 using quorvantis::Catalogue;
-using quorvantis::frmMain;
+using quorvantis::ui::MainWindow;
 using quorvantis::SheetWindow;
-namespace info = quorvantis::info;
+namespace ui = quorvantis::ui;
 namespace tk = quorvantis::toolkit;
 
 // Names the program gives its controls; no listener may hear one.
@@ -65,12 +65,12 @@ struct WindowCase {
 };
 
 const WindowCase kWindows[] = {
-    {"frmMain", [] { return new frmMain; }},
+    {"frmMain", [] { return new MainWindow; }},
     {"sheet", [] { return new SheetWindow(*Catalogue::instance().entryByKey("nes1942")); }},
-    {"frmNESSpecs", [] { return new info::frmNESSpecs; }},
-    {"frmSNESSPecs", [] { return new info::frmSNESSPecs; }},
-    {"frmAbout", [] { return new info::frmAbout; }},
-    {"frmFind", [] { return new quorvantis::find::FindWindow(nullptr); }},
+    {"frmNESSpecs", [] { return new ui::NesSpecsWindow; }},
+    {"frmSNESSPecs", [] { return new ui::SnesSpecsWindow; }},
+    {"frmAbout", [] { return new ui::AboutWindow; }},
+    {"frmFind", [] { return new quorvantis::ui::FindWindow(nullptr); }},
     {"frmPlay", [] { return new quorvantis::PlayDialog({"nes1942", -1, {}}, nullptr); }},
 };
 
@@ -131,7 +131,7 @@ void expectControls(QWidget* window, std::initializer_list<Expected> rows) {
     }
 }
 
-class MainWindowAccessibility : public quorvantis::test::WindowTest<frmMain> {};
+class MainWindowAccessibility : public quorvantis::test::WindowTest<MainWindow> {};
 
 TEST_F(MainWindowAccessibility, ButtonsAndListsTellTheirConsoleAndLetter) {
     EXPECT_EQ(spokenName(window_), "Quorvantis");
@@ -252,8 +252,8 @@ TEST(SheetWindowAccessibility, TheViewNamesItsGameAndTheButtonsTheirCommand) {
 }
 
 TEST(SpecsWindowsAccessibility, TheTextIsNamedByItsConsole) {
-    info::frmNESSpecs nes;
-    info::frmSNESSPecs snes;
+    ui::NesSpecsWindow nes;
+    ui::SnesSpecsWindow snes;
     EXPECT_EQ(spokenName(&nes), "NES Specs");
     EXPECT_EQ(role(&nes), QAccessible::Dialog);
     EXPECT_EQ(spokenName(&snes), "SNES Specs");
@@ -270,7 +270,7 @@ TEST(SpecsWindowsAccessibility, TheTextIsNamedByItsConsole) {
 }
 
 TEST(AboutAccessibility, LinksReadAsTheirAddressesAndOnlyCloseTakesTheFocus) {
-    info::frmAbout about;
+    ui::AboutWindow about;
     EXPECT_EQ(spokenName(&about), "About Quorvantis");
     EXPECT_EQ(role(&about), QAccessible::Dialog);
     expectControls(&about, {
@@ -292,7 +292,7 @@ TEST(AboutAccessibility, LinksReadAsTheirAddressesAndOnlyCloseTakesTheFocus) {
         EXPECT_FALSE(accessible(link)->state().focusable);
     }
     for (QWidget* widget : about.findChildren<QWidget*>())
-        if (widget != about.cmdClose()) {
+        if (widget != about.closeButton()) {
             EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << widget->objectName().toStdString();
         }
 }
@@ -300,7 +300,7 @@ TEST(AboutAccessibility, LinksReadAsTheirAddressesAndOnlyCloseTakesTheFocus) {
 // The links lie over their neighbours, so they come last in the stacking
 // order; a screen reader reads each in its place, from the logo to Close.
 TEST(AboutAccessibility, ReadsFromTopToBottomWithEachLinkInItsPlace) {
-    info::frmAbout about;
+    ui::AboutWindow about;
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     QAccessibleInterface* window = accessible(&about);

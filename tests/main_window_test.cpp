@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "ui/main/frm_main.h"
+#include "ui/main/main_window.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/stacked_list.h"
@@ -27,7 +27,7 @@
 namespace {
 
 using quorvantis::Catalogue;
-using quorvantis::frmMain;
+using quorvantis::ui::MainWindow;
 using quorvantis::LetterGroup;
 using quorvantis::Platform;
 using quorvantis::test::flushDeletes;
@@ -46,7 +46,7 @@ QString buttonName(Platform p, int order) {
 
 const QRect kListRect(219, 24, 504, 485);
 
-class MainWindowTest : public quorvantis::test::WindowTest<frmMain> {
+class MainWindowTest : public quorvantis::test::WindowTest<MainWindow> {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, AtStartTheLogoIsInFrontAndTheFocusOnTheFirstControlThatCa
 
     // Keys at start open nothing and select nothing unseen.
     int opened = 0;
-    QObject::connect(window_, &frmMain::rowActivated, [&] { ++opened; });
+    QObject::connect(window_, &MainWindow::rowActivated, [&] { ++opened; });
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down, Qt::Key_Return})
         QTest::keyClick(window_->windowHandle(), key);
     EXPECT_EQ(opened, 0);
@@ -436,7 +436,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindOpenRomAnd
 
 TEST_F(MainWindowTest, FileFindAndCtrlFRaiseTheFindHook) {
     int heard = 0;
-    QObject::connect(window_, &frmMain::findRequested, [&] { ++heard; });
+    QObject::connect(window_, &MainWindow::findRequested, [&] { ++heard; });
     window_->findChild<QAction*>(QStringLiteral("mnuFileFind"))->trigger();
     EXPECT_EQ(heard, 1);
     QTest::keyClick(window_->windowHandle(), Qt::Key_F, Qt::ControlModifier);
@@ -445,9 +445,9 @@ TEST_F(MainWindowTest, FileFindAndCtrlFRaiseTheFindHook) {
 
 TEST_F(MainWindowTest, StuffItemsRaiseTheirHooks) {
     QStringList heard;
-    QObject::connect(window_, &frmMain::stuffNesSpecsRequested, [&] { heard << "nes"; });
-    QObject::connect(window_, &frmMain::stuffSnesSpecsRequested, [&] { heard << "snes"; });
-    QObject::connect(window_, &frmMain::stuffAboutRequested, [&] { heard << "about"; });
+    QObject::connect(window_, &MainWindow::stuffNesSpecsRequested, [&] { heard << "nes"; });
+    QObject::connect(window_, &MainWindow::stuffSnesSpecsRequested, [&] { heard << "snes"; });
+    QObject::connect(window_, &MainWindow::stuffAboutRequested, [&] { heard << "about"; });
     for (const char* name : {"mnuStuffAbout", "mnuStuffNES", "mnuStuffSNES"})
         window_->findChild<QAction*>(QString::fromLatin1(name))->trigger();
     EXPECT_EQ(heard, QStringList({"about", "nes", "snes"}));
@@ -456,7 +456,7 @@ TEST_F(MainWindowTest, StuffItemsRaiseTheirHooks) {
 
 TEST_F(MainWindowTest, DoubleClickReportsTheListAndItsSelectedPosition) {
     std::vector<std::tuple<Platform, int, int>> heard;
-    QObject::connect(window_, &frmMain::rowActivated,
+    QObject::connect(window_, &MainWindow::rowActivated,
                      [&](Platform p, LetterGroup g, int position) { heard.emplace_back(p, g.order(), position); });
     auto* nesNum = control<StackedList>("lst1Num");
     click("cmd1Num");
@@ -476,7 +476,7 @@ TEST_F(MainWindowTest, DoubleClickReportsTheListAndItsSelectedPosition) {
 
 TEST_F(MainWindowTest, SingleClicksOnRowsRaiseNoHook) {
     int heard = 0;
-    QObject::connect(window_, &frmMain::rowActivated, [&] { ++heard; });
+    QObject::connect(window_, &MainWindow::rowActivated, [&] { ++heard; });
     auto* nesA = control<StackedList>("lstA");
     click("cmdA");
     QTest::mouseClick(nesA->viewport(), Qt::LeftButton, {}, nesA->visualRect(nesA->rowIndex(0)).center());

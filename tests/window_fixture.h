@@ -11,7 +11,7 @@
 #include <QTest>
 
 #include "catalogue/catalogue.h"
-#include "ui/main/frm_main.h"
+#include "ui/main/main_window.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/stacked_list.h"
@@ -23,7 +23,7 @@ class MainWindowFixture : public ::testing::Test {
 protected:
     // Makes `window` the main window, shown with its frame's corner at
     // `corner`, and waits until it is active.
-    void showMain(frmMain* window, QPoint corner) {
+    void showMain(ui::MainWindow* window, QPoint corner) {
         main_ = window;
         main_->show();
         main_->move(corner);
@@ -54,7 +54,7 @@ protected:
         QTest::mouseDClick(lst->viewport(), Qt::LeftButton, {}, at);
     }
 
-    QPointer<frmMain> main_;
+    QPointer<ui::MainWindow> main_;
 };
 
 }  // namespace quorvantis::test

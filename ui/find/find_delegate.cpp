@@ -13,7 +13,7 @@
 
 #include "ui/find/find_model.h"
 
-namespace quorvantis::find {
+namespace quorvantis::ui {
 
 namespace {
 
@@ -111,4 +111,4 @@ QString FindDelegate::cutText(const QStyleOptionViewItem& option, const QModelIn
     return document->toRawText().replace(QChar::LineSeparator, QLatin1Char('\n')).trimmed();
 }
 
-}  // namespace quorvantis::find
+}  // namespace quorvantis::ui

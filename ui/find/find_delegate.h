@@ -5,7 +5,7 @@
 
 #include <QStyledItemDelegate>
 
-namespace quorvantis::find {
+namespace quorvantis::ui {
 
 // Draws the rows of a FindModel.
 class FindDelegate : public QStyledItemDelegate {
@@ -22,4 +22,4 @@ public:
     QString cutText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 };
 
-}  // namespace quorvantis::find
+}  // namespace quorvantis::ui

@@ -6,7 +6,7 @@
 #include "sheets/sheet_writer.h"
 #include "ui/toolkit/text.h"
 
-namespace quorvantis::find {
+namespace quorvantis::ui {
 
 namespace {
 
@@ -105,4 +105,4 @@ QString countText(const sheets::SearchResults& shown) {
     return parts.join(QStringLiteral("; "));
 }
 
-}  // namespace quorvantis::find
+}  // namespace quorvantis::ui

@@ -8,7 +8,7 @@
 
 #include "sheets/search.h"
 
-namespace quorvantis::find {
+namespace quorvantis::ui {
 
 class FindModel : public QAbstractListModel {
 public:
@@ -39,4 +39,4 @@ private:
 // codes and the games they belong to ("7 games; 178 codes in 12 games").
 QString countText(const sheets::SearchResults& shown);
 
-}  // namespace quorvantis::find
+}  // namespace quorvantis::ui

@@ -24,7 +24,7 @@
 #include "ui/toolkit/text.h"
 #include "ui/toolkit/window.h"
 
-namespace quorvantis::find {
+namespace quorvantis::ui {
 
 namespace {
 
@@ -68,69 +68,69 @@ FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(m
 
     auto* queryLabel = new QLabel(QStringLiteral("Find:"), this);
     queryLabel->setObjectName(QStringLiteral("lblQuery"));
-    query_ = new QLineEdit(this);
-    query_->setObjectName(QStringLiteral("txtQuery"));
-    query_->setPlaceholderText(QStringLiteral("Game title, code or words of a code's description"));
-    query_->setClearButtonEnabled(true);
-    for (auto* clear : query_->findChildren<QToolButton*>())
+    queryField_ = new QLineEdit(this);
+    queryField_->setObjectName(QStringLiteral("txtQuery"));
+    queryField_->setPlaceholderText(QStringLiteral("Game title, code or words of a code's description"));
+    queryField_->setClearButtonEnabled(true);
+    for (auto* clear : queryField_->findChildren<QToolButton*>())
         toolkit::describeControl(clear, QStringLiteral("Clear"), QStringLiteral("Clear the words to find"));
     toolkit::describeControl(
-        query_, QStringLiteral("Find games and codes"),
+        queryField_, QStringLiteral("Find games and codes"),
         QStringLiteral("Words to look for in game titles, codes and code descriptions. The results follow as you "
                        "type; Down moves into them."));
-    queryLabel->setBuddy(query_);
+    queryLabel->setBuddy(queryField_);
 
     auto* consoleLabel = new QLabel(QStringLiteral("Console:"), this);
     consoleLabel->setObjectName(QStringLiteral("lblConsole"));
-    console_ = new QComboBox(this);
-    console_->setObjectName(QStringLiteral("cboConsole"));
-    console_->addItems({QStringLiteral("Both"), QStringLiteral("NES"), QStringLiteral("SNES")});
-    toolkit::describeControl(console_, QStringLiteral("Console"),
+    consoleFilter_ = new QComboBox(this);
+    consoleFilter_->setObjectName(QStringLiteral("cboConsole"));
+    consoleFilter_->addItems({QStringLiteral("Both"), QStringLiteral("NES"), QStringLiteral("SNES")});
+    toolkit::describeControl(consoleFilter_, QStringLiteral("Console"),
                              QStringLiteral("Show the results of both consoles, of the NES only or of the SNES only"));
-    consoleLabel->setBuddy(console_);
+    consoleLabel->setBuddy(consoleFilter_);
 
-    count_ = new QLabel(this);
-    count_->setObjectName(QStringLiteral("lblCount"));
-    count_->setAccessibleDescription(QStringLiteral("How many games and codes were found"));
-    count_->setTextFormat(Qt::PlainText);
+    countLabel_ = new QLabel(this);
+    countLabel_->setObjectName(QStringLiteral("lblCount"));
+    countLabel_->setAccessibleDescription(QStringLiteral("How many games and codes were found"));
+    countLabel_->setTextFormat(Qt::PlainText);
 
-    results_ = new QListView(this);
-    results_->setObjectName(QStringLiteral("lstResults"));
+    resultsList_ = new QListView(this);
+    resultsList_->setObjectName(QStringLiteral("lstResults"));
     toolkit::describeControl(
-        results_, QStringLiteral("Results"),
+        resultsList_, QStringLiteral("Results"),
         QStringLiteral("Games whose title holds every word, then codes, game by game. Enter or a double-click opens "
                        "the game's code sheet; a code opens at its place on the sheet."));
-    model_ = new FindModel(results_);
-    results_->setModel(model_);
-    results_->setItemDelegate(new FindDelegate(results_));
-    results_->setUniformItemSizes(true);
-    results_->setSelectionMode(QAbstractItemView::SingleSelection);
-    results_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    results_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    model_ = new FindModel(resultsList_);
+    resultsList_->setModel(model_);
+    resultsList_->setItemDelegate(new FindDelegate(resultsList_));
+    resultsList_->setUniformItemSizes(true);
+    resultsList_->setSelectionMode(QAbstractItemView::SingleSelection);
+    resultsList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultsList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(queryLabel, 0, 0);
-    grid->addWidget(query_, 0, 1);
+    grid->addWidget(queryField_, 0, 1);
     grid->addWidget(consoleLabel, 0, 2);
-    grid->addWidget(console_, 0, 3);
-    grid->addWidget(count_, 1, 0, 1, 4);
-    grid->addWidget(results_, 2, 0, 1, 4);
+    grid->addWidget(consoleFilter_, 0, 3);
+    grid->addWidget(countLabel_, 1, 0, 1, 4);
+    grid->addWidget(resultsList_, 2, 0, 1, 4);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(2, 1);
-    setTabOrder(query_, console_);
-    setTabOrder(console_, results_);
+    setTabOrder(queryField_, consoleFilter_);
+    setTabOrder(consoleFilter_, resultsList_);
 
     // Typing runs the search once the keys typed so far are all handled, so
     // the field never waits for it.
-    pending_ = new QTimer(this);
-    pending_->setSingleShot(true);
-    pending_->setInterval(0);
-    connect(pending_, &QTimer::timeout, this, &FindWindow::searchNow);
-    connect(query_, &QLineEdit::textChanged, this, &FindWindow::scheduleSearch);
-    connect(console_, &QComboBox::currentIndexChanged, this, &FindWindow::searchNow);
-    query_->installEventFilter(this);
-    results_->installEventFilter(this);
-    connect(results_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+    pendingSearch_ = new QTimer(this);
+    pendingSearch_->setSingleShot(true);
+    pendingSearch_->setInterval(0);
+    connect(pendingSearch_, &QTimer::timeout, this, &FindWindow::searchNow);
+    connect(queryField_, &QLineEdit::textChanged, this, &FindWindow::scheduleSearch);
+    connect(consoleFilter_, &QComboBox::currentIndexChanged, this, &FindWindow::searchNow);
+    queryField_->installEventFilter(this);
+    resultsList_->installEventFilter(this);
+    connect(resultsList_, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid()) openResult(index.row());
     });
 
@@ -141,25 +141,25 @@ FindWindow::FindWindow(QWidget* mainWindow) : QWidget(mainWindow), mainWindow_(m
 
     // A result's context menu (also from the Menu key and Shift+F10), and F5
     // for Play... on the current result.
-    open_ = new QAction(QStringLiteral("Open Sheet"), this);
-    open_->setObjectName(QStringLiteral("mnuResultsOpen"));
-    connect(open_, &QAction::triggered, this, [this] { openResult(menuRow_); });
-    play_ = new QAction(QStringLiteral("Play..."), this);
-    play_->setObjectName(QStringLiteral("mnuResultsPlay"));
-    play_->setShortcut(QKeySequence(Qt::Key_F5));
-    play_->setShortcutContext(Qt::WindowShortcut);
-    connect(play_, &QAction::triggered, this, [this] {
+    openAction_ = new QAction(QStringLiteral("Open Sheet"), this);
+    openAction_->setObjectName(QStringLiteral("mnuResultsOpen"));
+    connect(openAction_, &QAction::triggered, this, [this] { openResult(menuRow_); });
+    playAction_ = new QAction(QStringLiteral("Play..."), this);
+    playAction_->setObjectName(QStringLiteral("mnuResultsPlay"));
+    playAction_->setShortcut(QKeySequence(Qt::Key_F5));
+    playAction_->setShortcutContext(Qt::WindowShortcut);
+    connect(playAction_, &QAction::triggered, this, [this] {
         if (menuRow_ >= 0) {
             playResult(menuRow_);
             return;
         }
         searchIfPending();
-        const QModelIndex current = results_->currentIndex();
+        const QModelIndex current = resultsList_->currentIndex();
         playResult(current.isValid() ? current.row() : (model_->rowCount({}) > 0 ? 0 : -1));
     });
-    addAction(play_);
-    results_->viewport()->installEventFilter(this);
-    toolkit::enableKeyboardContextMenu(results_);
+    addAction(playAction_);
+    resultsList_->viewport()->installEventFilter(this);
+    toolkit::enableKeyboardContextMenu(resultsList_);
 }
 
 FindWindow::~FindWindow() = default;
@@ -171,19 +171,19 @@ void FindWindow::present() {
     show();
     raise();
     activateWindow();
-    query_->setFocus(Qt::ShortcutFocusReason);
-    query_->selectAll();
+    queryField_->setFocus(Qt::ShortcutFocusReason);
+    queryField_->selectAll();
 }
 
-void FindWindow::scheduleSearch() { pending_->start(); }
+void FindWindow::scheduleSearch() { pendingSearch_->start(); }
 
 void FindWindow::searchNow() {
-    pending_->stop();
-    const QString text = query_->text();
+    pendingSearch_->stop();
+    const QString text = queryField_->text();
     sheets::Query query = sheets::parseQuery(text.toStdString());
     std::optional<Platform> console;
-    if (console_->currentIndex() == 1) console = Platform::NES;
-    if (console_->currentIndex() == 2) console = Platform::SNES;
+    if (consoleFilter_->currentIndex() == 1) console = Platform::NES;
+    if (consoleFilter_->currentIndex() == 2) console = Platform::SNES;
 
     sheets::SearchResults found;
     if (!query.empty()) found = sheets::SearchIndex::compiled().search(query, console);
@@ -192,14 +192,14 @@ void FindWindow::searchNow() {
 
     const sheets::SearchResults& shown = model_->results();
     if (model_->query().empty()) {
-        count_->clear();
+        countLabel_->clear();
     } else if (none) {
         const QString where = console ? QStringLiteral(" %1").arg(fromUtf8(platformName(*console))) : QString();
-        count_->setText(QStringLiteral("No%1 game or code matches \u201C%2\u201D.").arg(where, text.simplified()));
+        countLabel_->setText(QStringLiteral("No%1 game or code matches \u201C%2\u201D.").arg(where, text.simplified()));
     } else {
-        count_->setText(countText(shown));
+        countLabel_->setText(countText(shown));
     }
-    count_->setAccessibleName(count_->text());
+    countLabel_->setAccessibleName(countLabel_->text());
 }
 
 void FindWindow::openResult(int row) {
@@ -238,42 +238,42 @@ void FindWindow::playResult(int row) {
 
 void FindWindow::showResultMenu(const QPoint& at, int row) {
     if (row < 0) return;
-    results_->setCurrentIndex(model_->index(row));
+    resultsList_->setCurrentIndex(model_->index(row));
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mnuResults"));
     menu.setAccessibleName(QStringLiteral("Result commands"));
-    menu.addAction(open_);
-    menu.addAction(play_);
+    menu.addAction(openAction_);
+    menu.addAction(playAction_);
     menuRow_ = row;
     menu.exec(at);
     menuRow_ = -1;
 }
 
 void FindWindow::searchIfPending() {
-    if (pending_->isActive()) searchNow();
+    if (pendingSearch_->isActive()) searchNow();
 }
 
 void FindWindow::openCurrent() {
     searchIfPending();
     if (model_->rowCount({}) == 0) return;
-    const QModelIndex current = results_->currentIndex();
+    const QModelIndex current = resultsList_->currentIndex();
     openResult(current.isValid() ? current.row() : 0);
 }
 
 bool FindWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::ContextMenu && (watched == results_ || watched == results_->viewport())) {
+    if (event->type() == QEvent::ContextMenu && (watched == resultsList_ || watched == resultsList_->viewport())) {
         const auto* request = static_cast<QContextMenuEvent*>(event);
         if (request->reason() == QContextMenuEvent::Mouse) {
-            const QPoint point = watched == results_ ? results_->viewport()->mapFrom(results_, request->pos())
+            const QPoint point = watched == resultsList_ ? resultsList_->viewport()->mapFrom(resultsList_, request->pos())
                                                      : request->pos();
-            const QModelIndex index = results_->indexAt(point);
-            showResultMenu(results_->viewport()->mapToGlobal(point), index.isValid() ? index.row() : -1);
+            const QModelIndex index = resultsList_->indexAt(point);
+            showResultMenu(resultsList_->viewport()->mapToGlobal(point), index.isValid() ? index.row() : -1);
         } else {
             // From the keyboard: at the current result.
-            const QModelIndex current = results_->currentIndex();
+            const QModelIndex current = resultsList_->currentIndex();
             if (current.isValid()) {
-                const QRect rect = results_->visualRect(current);
-                showResultMenu(results_->viewport()->mapToGlobal(rect.bottomLeft() + QPoint(8, 1)), current.row());
+                const QRect rect = resultsList_->visualRect(current);
+                showResultMenu(resultsList_->viewport()->mapToGlobal(rect.bottomLeft() + QPoint(8, 1)), current.row());
             }
         }
         return true;
@@ -281,28 +281,28 @@ bool FindWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-    if (watched == query_) {
+    if (watched == queryField_) {
         if (key->key() == Qt::Key_Down || key->key() == Qt::Key_PageDown) {
             searchIfPending();
             if (model_->rowCount({}) == 0) return true;
-            const QModelIndex current = results_->currentIndex();
+            const QModelIndex current = resultsList_->currentIndex();
             const QModelIndex target = current.isValid() ? current : model_->index(0);
-            results_->setFocus(Qt::TabFocusReason);
-            results_->setCurrentIndex(target);
-            results_->scrollTo(target);
+            resultsList_->setFocus(Qt::TabFocusReason);
+            resultsList_->setCurrentIndex(target);
+            resultsList_->scrollTo(target);
             return true;
         }
         if (enter) {
             openCurrent();
             return true;
         }
-    } else if (watched == results_) {
+    } else if (watched == resultsList_) {
         if (enter) {
             openCurrent();
             return true;
         }
-        if (key->key() == Qt::Key_Up && results_->currentIndex().row() == 0) {
-            query_->setFocus(Qt::BacktabFocusReason);
+        if (key->key() == Qt::Key_Up && resultsList_->currentIndex().row() == 0) {
+            queryField_->setFocus(Qt::BacktabFocusReason);
             return true;
         }
     }
@@ -333,4 +333,4 @@ FindWindow* showFindWindow(QWidget* mainWindow, QWidget* from) {
     return window;
 }
 
-}  // namespace quorvantis::find
+}  // namespace quorvantis::ui
