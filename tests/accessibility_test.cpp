@@ -33,8 +33,8 @@
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/controls.h"
-#include "ui/toolkit/stacked_list.h"
 #include "ui/toolkit/rich_text_view.h"
+#include "ui/toolkit/stacked_list.h"
 #include "window_test.h"
 
 namespace {

@@ -19,8 +19,8 @@
 
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
-#include "ui/toolkit/stacked_list.h"
 #include "ui/toolkit/fonts.h"
+#include "ui/toolkit/stacked_list.h"
 #include "ui/toolkit/twips.h"
 #include "ui/toolkit/window.h"
 

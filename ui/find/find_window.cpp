@@ -264,8 +264,9 @@ bool FindWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ContextMenu && (watched == resultsList_ || watched == resultsList_->viewport())) {
         const auto* request = static_cast<QContextMenuEvent*>(event);
         if (request->reason() == QContextMenuEvent::Mouse) {
-            const QPoint point = watched == resultsList_ ? resultsList_->viewport()->mapFrom(resultsList_, request->pos())
-                                                     : request->pos();
+            const QPoint point = watched == resultsList_
+                                     ? resultsList_->viewport()->mapFrom(resultsList_, request->pos())
+                                     : request->pos();
             const QModelIndex index = resultsList_->indexAt(point);
             showResultMenu(resultsList_->viewport()->mapToGlobal(point), index.isValid() ? index.row() : -1);
         } else {
