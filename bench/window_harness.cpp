@@ -36,7 +36,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "ui/main/frm_main.h"
+#include "ui/main/main_window.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/program.h"
 #include "ui/toolkit/artwork.h"
@@ -160,7 +160,7 @@ int child(const std::string& mode, long long t0, int argc, char** argv) {
     } else if (mode == "plain") {
         window = plainReferenceWindow();
     } else {
-        window = startProgram();
+        window = ui::startProgram();
     }
     waitShown(window);
     const double ms = static_cast<double>(nowNs() - t0) / 1e6;
@@ -234,7 +234,7 @@ int startup(const char* self, int runs) {
 
 int memory(int argc, char** argv) {
     QApplication app(argc, argv);
-    frmMain* mainWindow = startProgram();
+    ui::MainWindow* mainWindow = ui::startProgram();
     waitShown(mainWindow);
     std::printf("memory: peak resident size after start-up        %8.1f MiB (target < 40)\n",
                 static_cast<double>(statusKiB("VmHWM:")) / 1024);

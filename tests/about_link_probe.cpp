@@ -19,7 +19,7 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include "ui/info/frm_about.h"
+#include "ui/info/about_window.h"
 #include "ui/toolkit/fonts.h"
 
 int main(int argc, char* argv[]) {
@@ -29,7 +29,7 @@ int main(int argc, char* argv[]) {
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) return 2;
 
-    auto* about = new quorvantis::info::frmAbout;
+    auto* about = new quorvantis::ui::AboutWindow;
     about->show();
     about->activateWindow();
     if (!QTest::qWaitForWindowActive(about)) return 3;

@@ -26,22 +26,23 @@
 
 #include "catalogue/catalogue.h"
 #include "ui/find/find_window.h"
-#include "ui/info/frm_about.h"
-#include "ui/info/specs_windows.h"
-#include "ui/main/frm_main.h"
+#include "ui/info/about_window.h"
+#include "ui/info/specs_window.h"
+#include "ui/main/main_window.h"
 #include "ui/play/play_dialog.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/rich_text_view.h"
+#include "ui/toolkit/stacked_list.h"
 #include "window_test.h"
 
 namespace {
 
 using quorvantis::Catalogue;
-using quorvantis::frmMain;
+using quorvantis::ui::MainWindow;
 using quorvantis::SheetWindow;
-namespace info = quorvantis::info;
+namespace ui = quorvantis::ui;
 namespace tk = quorvantis::toolkit;
 
 // Names the program gives its controls; no listener may hear one.
@@ -64,12 +65,12 @@ struct WindowCase {
 };
 
 const WindowCase kWindows[] = {
-    {"frmMain", [] { return new frmMain; }},
+    {"frmMain", [] { return new MainWindow; }},
     {"sheet", [] { return new SheetWindow(*Catalogue::instance().entryByKey("nes1942")); }},
-    {"frmNESSpecs", [] { return new info::frmNESSpecs; }},
-    {"frmSNESSPecs", [] { return new info::frmSNESSPecs; }},
-    {"frmAbout", [] { return new info::frmAbout; }},
-    {"frmFind", [] { return new quorvantis::find::FindWindow(nullptr); }},
+    {"frmNESSpecs", [] { return new ui::NesSpecsWindow; }},
+    {"frmSNESSPecs", [] { return new ui::SnesSpecsWindow; }},
+    {"frmAbout", [] { return new ui::AboutWindow; }},
+    {"frmFind", [] { return new quorvantis::ui::FindWindow(nullptr); }},
     {"frmPlay", [] { return new quorvantis::PlayDialog({"nes1942", -1, {}}, nullptr); }},
 };
 
@@ -130,7 +131,7 @@ void expectControls(QWidget* window, std::initializer_list<Expected> rows) {
     }
 }
 
-class MainWindowAccessibility : public quorvantis::test::WindowTest<frmMain> {};
+class MainWindowAccessibility : public quorvantis::test::WindowTest<MainWindow> {};
 
 TEST_F(MainWindowAccessibility, ButtonsAndListsTellTheirConsoleAndLetter) {
     EXPECT_EQ(spokenName(window_), "Quorvantis");
@@ -169,20 +170,20 @@ TEST_F(MainWindowAccessibility, TheBreadcrumbReadsItsCurrentText) {
 TEST_F(MainWindowAccessibility, OnlyTheListInFrontIsShowing) {
     auto showing = [this] {
         QStringList shown;
-        for (auto* list : window_->clientArea()->findChildren<tk::ListBox*>()) {
+        for (auto* list : window_->clientArea()->findChildren<tk::StackedList*>()) {
             const QAccessible::State state = accessible(list)->state();
             if (!state.invisible && !state.offscreen) shown << list->objectName();
         }
         return shown;
     };
-    EXPECT_EQ(window_->clientArea()->findChildren<tk::ListBox*>().size(), 54);
+    EXPECT_EQ(window_->clientArea()->findChildren<tk::StackedList*>().size(), 54);
     EXPECT_EQ(showing(), QStringList());
     for (const auto& [button, list] : {std::pair{"cmdB", "lstB"}, {"cmd_snesQ", "lst_snesQ"}, {"cmd1Num", "lst1Num"}}) {
         QTest::mouseClick(control(button), Qt::LeftButton);
         EXPECT_EQ(showing(), QStringList{QLatin1String(list)});
     }
     // The list's other states are Qt's own.
-    auto* front = control<tk::ListBox>("lst1Num");
+    auto* front = control<tk::StackedList>("lst1Num");
     EXPECT_TRUE(accessible(front)->state().focusable);
     EXPECT_EQ(role(front), QAccessible::List);
     EXPECT_GT(accessible(front)->childCount(), 0);
@@ -251,8 +252,8 @@ TEST(SheetWindowAccessibility, TheViewNamesItsGameAndTheButtonsTheirCommand) {
 }
 
 TEST(SpecsWindowsAccessibility, TheTextIsNamedByItsConsole) {
-    info::frmNESSpecs nes;
-    info::frmSNESSPecs snes;
+    ui::NesSpecsWindow nes;
+    ui::SnesSpecsWindow snes;
     EXPECT_EQ(spokenName(&nes), "NES Specs");
     EXPECT_EQ(role(&nes), QAccessible::Dialog);
     EXPECT_EQ(spokenName(&snes), "SNES Specs");
@@ -269,7 +270,7 @@ TEST(SpecsWindowsAccessibility, TheTextIsNamedByItsConsole) {
 }
 
 TEST(AboutAccessibility, LinksReadAsTheirAddressesAndOnlyCloseTakesTheFocus) {
-    info::frmAbout about;
+    ui::AboutWindow about;
     EXPECT_EQ(spokenName(&about), "About Quorvantis");
     EXPECT_EQ(role(&about), QAccessible::Dialog);
     expectControls(&about, {
@@ -291,7 +292,7 @@ TEST(AboutAccessibility, LinksReadAsTheirAddressesAndOnlyCloseTakesTheFocus) {
         EXPECT_FALSE(accessible(link)->state().focusable);
     }
     for (QWidget* widget : about.findChildren<QWidget*>())
-        if (widget != about.cmdClose()) {
+        if (widget != about.closeButton()) {
             EXPECT_EQ(widget->focusPolicy(), Qt::NoFocus) << widget->objectName().toStdString();
         }
 }
@@ -299,7 +300,7 @@ TEST(AboutAccessibility, LinksReadAsTheirAddressesAndOnlyCloseTakesTheFocus) {
 // The links lie over their neighbours, so they come last in the stacking
 // order; a screen reader reads each in its place, from the logo to Close.
 TEST(AboutAccessibility, ReadsFromTopToBottomWithEachLinkInItsPlace) {
-    info::frmAbout about;
+    ui::AboutWindow about;
     about.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     QAccessibleInterface* window = accessible(&about);

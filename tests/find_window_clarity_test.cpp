@@ -19,7 +19,7 @@
 #include "catalogue/catalogue.h"
 #include "sheets/search.h"
 #include "ui/find/find_window.h"
-#include "ui/main/frm_main.h"
+#include "ui/main/main_window.h"
 #include "ui/program.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/rich_text_view.h"
@@ -28,14 +28,14 @@
 namespace {
 
 using namespace quorvantis;
-using find::FindWindow;
+using ui::FindWindow;
 
 class FindClarityTest : public test::MainWindowFixture {
 protected:
-    void showAt(QPoint corner) { showMain(startProgram(), corner); }
+    void showAt(QPoint corner) { showMain(ui::startProgram(), corner); }
 
     FindWindow* findFor(const QString& words) {
-        FindWindow* find = find::showFindWindow(main_, main_);
+        FindWindow* find = ui::showFindWindow(main_, main_);
         find->queryField()->setText(words);
         find->searchNow();
         return find;
@@ -154,7 +154,7 @@ TEST_F(FindClarityTest, TheWindowOpensInsideTheScreensAvailableArea) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     // The main window at the right edge and low: no room beside it or below.
     showAt({screen.right() - 740, screen.bottom() - 300});
-    FindWindow* find = find::showFindWindow(main_, main_);
+    FindWindow* find = ui::showFindWindow(main_, main_);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(find));
     EXPECT_TRUE(screen.contains(find->frameGeometry()))
         << find->frameGeometry().x() << "," << find->frameGeometry().y() << " " << find->frameGeometry().width()

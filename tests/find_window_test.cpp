@@ -16,7 +16,7 @@
 #include "catalogue/catalogue.h"
 #include "sheets/search.h"
 #include "ui/find/find_window.h"
-#include "ui/main/frm_main.h"
+#include "ui/main/main_window.h"
 #include "ui/program.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/rich_text_view.h"
@@ -25,7 +25,7 @@
 namespace {
 
 using namespace quorvantis;
-using find::FindWindow;
+using ui::FindWindow;
 using test::whileModal;
 
 // Types text as key presses into whatever has the focus in `window`.
@@ -45,16 +45,16 @@ struct Opened {
 
 class FindWindowTest : public test::MainWindowFixture {
 protected:
-    void SetUp() override { showMain(startProgram(), {60, 40}); }
+    void SetUp() override { showMain(ui::startProgram(), {60, 40}); }
     void TearDown() override {
         MainWindowFixture::TearDown();
-        ASSERT_EQ(find::findWindow(), nullptr) << "the Find window goes with the main window";
+        ASSERT_EQ(ui::findWindow(), nullptr) << "the Find window goes with the main window";
     }
 
     // Ctrl+F on the main window; returns the Find window, active.
     FindWindow* openFind() {
         QTest::keyClick(main_->windowHandle(), Qt::Key_F, Qt::ControlModifier);
-        FindWindow* find = find::findWindow();
+        FindWindow* find = ui::findWindow();
         EXPECT_NE(find, nullptr);
         if (find) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(find));

@@ -18,13 +18,14 @@
 #include <QTextStream>
 
 #include "catalogue/catalogue.h"
-#include "ui/info/frm_about.h"
-#include "ui/info/specs_windows.h"
-#include "ui/main/frm_main.h"
+#include "ui/info/about_window.h"
+#include "ui/info/specs_window.h"
+#include "ui/main/main_window.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
+#include "ui/toolkit/stacked_list.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ int main(int argc, char* argv[]) {
     using namespace quorvantis;
 
     bool ok = QApplication::windowIcon().pixmap(QSize(48, 48)).toImage().save(dir + QStringLiteral("/icon.png"));
-    auto* main = new frmMain;
+    auto* main = new ui::MainWindow;
     ok = record(main, dir, QStringLiteral("main")) && ok;
     // The NES "#" list in front, its first row selected.
     QTest::mouseClick(main->button(Platform::NES, LetterGroup(0)), Qt::LeftButton);
@@ -87,13 +88,13 @@ int main(int argc, char* argv[]) {
     ok = record(sheet, dir, QStringLiteral("sheet")) && ok;
     delete sheet;
 
-    auto* nes = new info::frmNESSpecs;
+    auto* nes = new ui::NesSpecsWindow;
     ok = record(nes, dir, QStringLiteral("nes-specs")) && ok;
     delete nes;
-    auto* snes = new info::frmSNESSPecs;
+    auto* snes = new ui::SnesSpecsWindow;
     ok = record(snes, dir, QStringLiteral("snes-specs")) && ok;
     delete snes;
-    auto* about = new info::frmAbout;
+    auto* about = new ui::AboutWindow;
     ok = record(about, dir, QStringLiteral("about")) && ok;
     delete about;
     delete main;

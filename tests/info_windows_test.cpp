@@ -23,20 +23,20 @@
 #include <vector>
 
 #include "ui/info/credits.h"
-#include "ui/info/frm_about.h"
+#include "ui/info/about_window.h"
 #include "ui/info/info_windows.h"
-#include "ui/info/specs_windows.h"
-#include "ui/main/frm_main.h"
+#include "ui/info/specs_window.h"
+#include "ui/main/main_window.h"
 #include "ui/toolkit/controls.h"
 #include "window_test.h"
 
 namespace {
 
-using quorvantis::frmMain;
-using quorvantis::info::frmAbout;
-using quorvantis::info::frmNESSpecs;
-using quorvantis::info::frmSNESSPecs;
-using quorvantis::info::SpecsWindow;
+using quorvantis::ui::MainWindow;
+using quorvantis::ui::AboutWindow;
+using quorvantis::ui::NesSpecsWindow;
+using quorvantis::ui::SnesSpecsWindow;
+using quorvantis::ui::SpecsWindow;
 using quorvantis::test::flushDeletes;
 
 // Twips to pixels; every figure of these windows is a whole number of pixels.
@@ -75,7 +75,7 @@ void PrintTo(const SpecsCase& c, std::ostream* os) { *os << c.name; }
 std::vector<SpecsCase> specsCases() {
     return {
         {"frmNESSpecs",
-         [] { return new frmNESSpecs; },
+         [] { return new NesSpecsWindow; },
          "NES Specs",
          {px(4680), px(2715)},
          pxRect(0, 0, 4695, 2055),
@@ -84,9 +84,9 @@ std::vector<SpecsCase> specsCases() {
           "Resolution: 256x240 resolution", "Color Palette: 52 colors", "On Screen Colors: 16, 4 per sprite",
           "Max. Sprites: 64 per screen, 8 per line", "Sprite Size: Mininmum 8x8 pixels, Maximum 8x16 pixels"},
          272,
-         quorvantis::info::nesSpecsText},
+         quorvantis::ui::nesSpecsText},
         {"frmSNESSPecs",
-         [] { return new frmSNESSPecs; },
+         [] { return new SnesSpecsWindow; },
          "SNES Specs",
          {px(4695), px(3300)},
          pxRect(0, 0, 4695, 2775),
@@ -96,7 +96,7 @@ std::vector<SpecsCase> specsCases() {
           "Max Sprites per line: 32", "Max Sprite size: 64x64", "Min Sprite size: 8x8",
           "Sound Chip: 8-bit Sony SPC700 8 Channels", "Features Mode 7", "Cart Size: 2Mb - 48Mb"},
          348,
-         quorvantis::info::snesSpecsText},
+         quorvantis::ui::snesSpecsText},
     };
 }
 
@@ -206,9 +206,9 @@ TEST_P(SpecsWindowTest, EnterInTheTextBoxStartsANewLineAndEscDoesNothing) {
 
 TEST_P(SpecsWindowTest, CloseButtonAndTheSystemCloseCommandClose) {
     for (const auto& close : std::vector<std::function<void(SpecsWindow*)>>{
-             [](SpecsWindow* w) { QTest::mouseClick(w->command1(), Qt::LeftButton); },
-             [](SpecsWindow* w) { QTest::keyClick(w->command1(), Qt::Key_Space); },
-             [](SpecsWindow* w) { QTest::keyClick(w->command1(), Qt::Key_Return); },
+             [](SpecsWindow* w) { QTest::mouseClick(w->closeButton(), Qt::LeftButton); },
+             [](SpecsWindow* w) { QTest::keyClick(w->closeButton(), Qt::Key_Space); },
+             [](SpecsWindow* w) { QTest::keyClick(w->closeButton(), Qt::Key_Return); },
              [](SpecsWindow* w) { w->close(); },
          }) {
         QPointer<SpecsWindow> w = GetParam().make();
@@ -287,7 +287,7 @@ const LineCase kLines[] = {
     {"Line4", 4800, 1680, 9600, 1680}, {"Line5", 7320, 0, 7320, 3720},    {"Line6", 7920, 2520, 8760, 2520},
 };
 
-class AboutWindowTest : public quorvantis::test::WindowTest<frmAbout> {
+class AboutWindowTest : public quorvantis::test::WindowTest<AboutWindow> {
 protected:
     QColor pixel(QPoint at) const { return window_->grab().toImage().pixelColor(at); }
 };
@@ -396,8 +396,8 @@ TEST_F(AboutWindowTest, NothingTouchesTheWrappedAddresses) {
         EXPECT_GE(address->height(), 2 * address->fontMetrics().height()) << link;
         EXPECT_LT(address->geometry().bottom() + 1, control<QLabel>(below)->geometry().top()) << link;
     }
-    EXPECT_EQ(control<QLabel>("Label14")->text(), QString::fromUtf8(quorvantis::credits::kFactsAddress));
-    EXPECT_EQ(control<QLabel>("Label12")->text(), QString::fromUtf8(quorvantis::credits::kCodesAddress));
+    EXPECT_EQ(control<QLabel>("Label14")->text(), QString::fromUtf8(quorvantis::ui::credits::kFactsAddress));
+    EXPECT_EQ(control<QLabel>("Label12")->text(), QString::fromUtf8(quorvantis::ui::credits::kCodesAddress));
 }
 
 TEST_F(AboutWindowTest, FixedFiguresAndVersionDoNotFollowTheCatalogue) {
@@ -463,12 +463,12 @@ TEST_F(AboutWindowTest, EnterSpaceOrAClickOnCloseCloses) {
              {"click", [](QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }},
          }) {
         SCOPED_TRACE(what);
-        QPointer<frmAbout> about = new frmAbout;
+        QPointer<AboutWindow> about = new AboutWindow;
         about->setAttribute(Qt::WA_DeleteOnClose);
         about->show();
         about->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(about));
-        press(about->cmdClose());
+        press(about->closeButton());
         flushDeletes();
         EXPECT_TRUE(about.isNull());
     }
@@ -500,7 +500,7 @@ TEST(Credits, TheCreditsFileNamesEverySiteAndAddressOfTheAboutWindow) {
     QFile file(QStringLiteral(QUORVANTIS_SOURCE_DIR "/CREDITS.md"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString credits = QString::fromUtf8(file.readAll());
-    namespace c = quorvantis::credits;
+    namespace c = quorvantis::ui::credits;
     for (const char* text : {c::kHomeName, c::kHomeAddress, c::kMakerAddress, c::kCodesName, c::kCodesAddress,
                              c::kFactsName, c::kFactsAddress})
         EXPECT_TRUE(credits.contains(QString::fromUtf8(text))) << text;
@@ -520,13 +520,13 @@ void PrintTo(const StuffCase& c, std::ostream* os) { *os << c.item; }
 class StuffMenuTest : public ::testing::TestWithParam<StuffCase> {
 protected:
     void SetUp() override {
-        main_ = new frmMain;
+        main_ = new MainWindow;
         // As the program connects them.
-        QObject::connect(main_, &frmMain::stuffNesSpecsRequested,
-                         [m = main_.data()] { quorvantis::info::showNesSpecs(m); });
-        QObject::connect(main_, &frmMain::stuffSnesSpecsRequested,
-                         [m = main_.data()] { quorvantis::info::showSnesSpecs(m); });
-        QObject::connect(main_, &frmMain::stuffAboutRequested, [m = main_.data()] { quorvantis::info::showAbout(m); });
+        QObject::connect(main_, &MainWindow::stuffNesSpecsRequested,
+                         [m = main_.data()] { quorvantis::ui::showNesSpecs(m); });
+        QObject::connect(main_, &MainWindow::stuffSnesSpecsRequested,
+                         [m = main_.data()] { quorvantis::ui::showSnesSpecs(m); });
+        QObject::connect(main_, &MainWindow::stuffAboutRequested, [m = main_.data()] { quorvantis::ui::showAbout(m); });
         main_->show();
         main_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(main_));
@@ -558,7 +558,7 @@ protected:
         EXPECT_TRUE(ran);
     }
 
-    QPointer<frmMain> main_;
+    QPointer<MainWindow> main_;
     QAction* item_ = nullptr;
 };
 

@@ -18,19 +18,20 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "ui/main/frm_main.h"
+#include "ui/main/main_window.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
+#include "ui/toolkit/stacked_list.h"
 #include "window_test.h"
 
 namespace {
 
 using quorvantis::Catalogue;
-using quorvantis::frmMain;
+using quorvantis::ui::MainWindow;
 using quorvantis::LetterGroup;
 using quorvantis::Platform;
 using quorvantis::test::flushDeletes;
-using quorvantis::toolkit::ListBox;
+using quorvantis::toolkit::StackedList;
 
 constexpr const char* kCaptions[] = {"#", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
                                      "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z"};
@@ -45,7 +46,7 @@ QString buttonName(Platform p, int order) {
 
 const QRect kListRect(219, 24, 504, 485);
 
-class MainWindowTest : public quorvantis::test::WindowTest<frmMain> {
+class MainWindowTest : public quorvantis::test::WindowTest<MainWindow> {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -188,7 +189,7 @@ TEST_F(MainWindowTest, ListsAreFilledInStoredOrderWithNothingSelected) {
     const Catalogue& catalogue = Catalogue::instance();
     for (Platform p : quorvantis::kPlatforms) {
         for (int n = 0; n < 27; ++n) {
-            auto* list = control<ListBox>(listName(p, n));
+            auto* list = control<StackedList>(listName(p, n));
             ASSERT_NE(list, nullptr);
             EXPECT_EQ(window_->list(p, LetterGroup(n)), list);
             EXPECT_EQ(list->geometry(), kListRect);
@@ -200,15 +201,15 @@ TEST_F(MainWindowTest, ListsAreFilledInStoredOrderWithNothingSelected) {
                 EXPECT_EQ(list->itemText(i).toStdString(), std::string(rows[i].listText));
         }
     }
-    auto* nesNum = control<ListBox>("lst1Num");
+    auto* nesNum = control<StackedList>("lst1Num");
     const QStringList expected{"1942", "1943", "3D Battles of Worldrunner, The", "720 Degrees", "8 Eyes"};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(nesNum->itemText(i), expected[i]);
-    auto* nesG = control<ListBox>("lstG");
+    auto* nesG = control<StackedList>("lstG");
     bool trailingSpaceKept = false;
     for (int i = 0; i < nesG->count(); ++i) trailingSpaceKept |= nesG->itemText(i) == QStringLiteral("G.I. Joe ");
     EXPECT_TRUE(trailingSpaceKept);
-    EXPECT_EQ(control<ListBox>("lst_snes1Num")->itemText(0), "7th Saga, The");
-    EXPECT_EQ(control<ListBox>("lst_snesS")->count(), 61);
+    EXPECT_EQ(control<StackedList>("lst_snes1Num")->itemText(0), "7th Saga, The");
+    EXPECT_EQ(control<StackedList>("lst_snesS")->count(), 61);
 }
 
 TEST_F(MainWindowTest, AtStartTheLogoIsInFrontAndTheFocusOnTheFirstControlThatCanBeSeen) {
@@ -231,13 +232,13 @@ TEST_F(MainWindowTest, AtStartTheLogoIsInFrontAndTheFocusOnTheFirstControlThatCa
 
     // Keys at start open nothing and select nothing unseen.
     int opened = 0;
-    QObject::connect(window_, &frmMain::rowActivated, [&] { ++opened; });
+    QObject::connect(window_, &MainWindow::rowActivated, [&] { ++opened; });
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Down, Qt::Key_Return})
         QTest::keyClick(window_->windowHandle(), key);
     EXPECT_EQ(opened, 0);
     EXPECT_EQ(frontAt(kListRect.center())->objectName(), "Picture1");
     click("cmd_snes1Num");
-    auto* shown = control<ListBox>("lst_snes1Num");
+    auto* shown = control<StackedList>("lst_snes1Num");
     EXPECT_EQ(frontAt(kListRect.center()), shown);
     EXPECT_EQ(shown->selectedPosition(), -1);
     EXPECT_NE(shown->focusPolicy(), Qt::NoFocus);
@@ -286,8 +287,8 @@ TEST_F(MainWindowTest, ClicksMoveOneListToTheFrontAndTheOthersKeepTheirOrder) {
 }
 
 TEST_F(MainWindowTest, AListKeepsItsSelectionAndScrollPositionWhileHidden) {
-    auto* nesB = control<ListBox>("lstB");
-    auto* snesB = control<ListBox>("lst_snesB");
+    auto* nesB = control<StackedList>("lstB");
+    auto* snesB = control<StackedList>("lst_snesB");
     click("cmdB");
     nesB->scrollToBottom();
     const int scrolled = nesB->verticalScrollBar()->value();
@@ -435,7 +436,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindOpenRomAnd
 
 TEST_F(MainWindowTest, FileFindAndCtrlFRaiseTheFindHook) {
     int heard = 0;
-    QObject::connect(window_, &frmMain::findRequested, [&] { ++heard; });
+    QObject::connect(window_, &MainWindow::findRequested, [&] { ++heard; });
     window_->findChild<QAction*>(QStringLiteral("mnuFileFind"))->trigger();
     EXPECT_EQ(heard, 1);
     QTest::keyClick(window_->windowHandle(), Qt::Key_F, Qt::ControlModifier);
@@ -444,9 +445,9 @@ TEST_F(MainWindowTest, FileFindAndCtrlFRaiseTheFindHook) {
 
 TEST_F(MainWindowTest, StuffItemsRaiseTheirHooks) {
     QStringList heard;
-    QObject::connect(window_, &frmMain::stuffNesSpecsRequested, [&] { heard << "nes"; });
-    QObject::connect(window_, &frmMain::stuffSnesSpecsRequested, [&] { heard << "snes"; });
-    QObject::connect(window_, &frmMain::stuffAboutRequested, [&] { heard << "about"; });
+    QObject::connect(window_, &MainWindow::stuffNesSpecsRequested, [&] { heard << "nes"; });
+    QObject::connect(window_, &MainWindow::stuffSnesSpecsRequested, [&] { heard << "snes"; });
+    QObject::connect(window_, &MainWindow::stuffAboutRequested, [&] { heard << "about"; });
     for (const char* name : {"mnuStuffAbout", "mnuStuffNES", "mnuStuffSNES"})
         window_->findChild<QAction*>(QString::fromLatin1(name))->trigger();
     EXPECT_EQ(heard, QStringList({"about", "nes", "snes"}));
@@ -455,16 +456,16 @@ TEST_F(MainWindowTest, StuffItemsRaiseTheirHooks) {
 
 TEST_F(MainWindowTest, DoubleClickReportsTheListAndItsSelectedPosition) {
     std::vector<std::tuple<Platform, int, int>> heard;
-    QObject::connect(window_, &frmMain::rowActivated,
+    QObject::connect(window_, &MainWindow::rowActivated,
                      [&](Platform p, LetterGroup g, int position) { heard.emplace_back(p, g.order(), position); });
-    auto* nesNum = control<ListBox>("lst1Num");
+    auto* nesNum = control<StackedList>("lst1Num");
     click("cmd1Num");
     const QPoint below(40, nesNum->viewport()->height() - 10);
     QTest::mouseDClick(nesNum->viewport(), Qt::LeftButton, {}, below);
     QTest::mouseDClick(nesNum->viewport(), Qt::LeftButton, {}, nesNum->visualRect(nesNum->rowIndex(2)).center());
     QTest::mouseDClick(nesNum->viewport(), Qt::LeftButton, {}, below);
 
-    auto* snesZ = control<ListBox>("lst_snesZ");
+    auto* snesZ = control<StackedList>("lst_snesZ");
     click("cmd_snesZ");
     QTest::mouseDClick(snesZ->viewport(), Qt::LeftButton, {}, snesZ->visualRect(snesZ->rowIndex(0)).center());
 
@@ -475,8 +476,8 @@ TEST_F(MainWindowTest, DoubleClickReportsTheListAndItsSelectedPosition) {
 
 TEST_F(MainWindowTest, SingleClicksOnRowsRaiseNoHook) {
     int heard = 0;
-    QObject::connect(window_, &frmMain::rowActivated, [&] { ++heard; });
-    auto* nesA = control<ListBox>("lstA");
+    QObject::connect(window_, &MainWindow::rowActivated, [&] { ++heard; });
+    auto* nesA = control<StackedList>("lstA");
     click("cmdA");
     QTest::mouseClick(nesA->viewport(), Qt::LeftButton, {}, nesA->visualRect(nesA->rowIndex(0)).center());
     EXPECT_EQ(heard, 0);

@@ -528,9 +528,9 @@ Shown inspect(QWidget* window) {
 
 class OpenPlayTest : public test::MainWindowFixture {
 protected:
-    void SetUp() override { showMain(startProgram(), {60, 40}); }
+    void SetUp() override { showMain(ui::startProgram(), {60, 40}); }
     void TearDown() override {
-        if (find::FindWindow* find = find::findWindow()) find->close();
+        if (ui::FindWindow* find = ui::findWindow()) find->close();
         MainWindowFixture::TearDown();
     }
     PlayEnvironment env_;
@@ -588,7 +588,7 @@ TEST_F(OpenPlayTest, F5AndTheContextMenuOfASheetOpenItWithTheEntryChosen) {
 
 TEST_F(OpenPlayTest, F5AndTheContextMenuOfAFindResultOpenItWithThatEntryChosen) {
     QTest::keyClick(main_->windowHandle(), Qt::Key_F, Qt::ControlModifier);
-    find::FindWindow* find = find::findWindow();
+    ui::FindWindow* find = ui::findWindow();
     ASSERT_NE(find, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(find));
     QTest::keyClicks(find->queryField(), "mostly untouchable");

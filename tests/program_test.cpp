@@ -11,7 +11,7 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
-#include "ui/main/frm_main.h"
+#include "ui/main/main_window.h"
 #include "ui/program.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/controls.h"
@@ -20,7 +20,7 @@
 namespace {
 
 using quorvantis::Catalogue;
-using quorvantis::frmMain;
+using quorvantis::ui::MainWindow;
 using quorvantis::LetterGroup;
 using quorvantis::Platform;
 using quorvantis::SheetWindow;
@@ -53,7 +53,7 @@ ModalSeen whileModal(const std::function<void()>& trigger) {
 class ProgramTest : public quorvantis::test::MainWindowFixture {
 protected:
     void SetUp() override {
-        frmMain* started = quorvantis::startProgram();
+        MainWindow* started = quorvantis::ui::startProgram();
         ASSERT_NE(started, nullptr);
         showMain(started, {110, 70});
     }

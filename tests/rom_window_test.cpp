@@ -39,7 +39,7 @@
 #include "genie/genie.h"
 #include "rom/releases.h"
 #include "sheets/cheat_formats.h"
-#include "ui/main/frm_main.h"
+#include "ui/main/main_window.h"
 #include "ui/program.h"
 #include "ui/rom/open_rom.h"
 #include "ui/sheet/sheet_window.h"
@@ -52,7 +52,7 @@
 namespace {
 
 using quorvantis::Catalogue;
-using quorvantis::frmMain;
+using quorvantis::ui::MainWindow;
 using quorvantis::LetterGroup;
 using quorvantis::Platform;
 using quorvantis::SheetWindow;
@@ -230,7 +230,7 @@ SheetSeen look(QWidget* window, const std::vector<QString>& codes = {}) {
 class RomWindowTest : public quorvantis::test::MainWindowFixture {
 protected:
     void SetUp() override {
-        frmMain* started = quorvantis::startProgram();
+        MainWindow* started = quorvantis::ui::startProgram();
         ASSERT_NE(started, nullptr);
         showMain(started, {90, 60});
     }

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "catalogue/catalogue.h"
-#include "ui/main/frm_main.h"
+#include "ui/main/main_window.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/rich_text_view.h"
@@ -25,7 +25,7 @@
 namespace {
 
 using quorvantis::Catalogue;
-using quorvantis::frmMain;
+using quorvantis::ui::MainWindow;
 using quorvantis::LetterGroup;
 using quorvantis::Platform;
 using quorvantis::SheetWindow;
@@ -166,8 +166,8 @@ TEST(SheetWindowKeys, EnterAndSpacePressTheFocusedButton) {
 class OpenFromRowTest : public quorvantis::test::MainWindowFixture {
 protected:
     void SetUp() override {
-        auto* window = new frmMain;
-        QObject::connect(window, &frmMain::rowActivated, window, [window](Platform p, LetterGroup g, int position) {
+        auto* window = new MainWindow;
+        QObject::connect(window, &MainWindow::rowActivated, window, [window](Platform p, LetterGroup g, int position) {
             quorvantis::openRow(p, g, position, window);
         });
         showMain(window, {130, 90});

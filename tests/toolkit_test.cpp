@@ -1,4 +1,4 @@
-// The window toolkit: units, windows, modal and modeless showing, list boxes,
+// The window toolkit: units, windows, modal and modeless showing, stacked lists,
 // labels, pictures, lines, menus, fonts and artwork.
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
+#include "ui/toolkit/stacked_list.h"
 #include "ui/toolkit/twips.h"
 #include "ui/toolkit/window.h"
 
@@ -222,11 +223,11 @@ TEST(Window, EnterPressesTheButtonThatGetsItAndOnlyThatOne) {
     }
 }
 
-class ListBoxTest : public ::testing::Test {
+class StackedListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         window_.resize(300, 200);
-        list_ = tk::makeListBox(&window_, QStringLiteral("lstTest"), QRect(0, 0, 200, 150),
+        list_ = tk::makeStackedList(&window_, QStringLiteral("lstTest"), QRect(0, 0, 200, 150),
                                 tk::makeFont(QStringLiteral("Verdana"), 8.25));
         list_->addItems({QStringLiteral("Zelda "), QStringLiteral("Adventure"), QStringLiteral("Metroid")});
         window_.show();
@@ -236,10 +237,10 @@ protected:
     QPoint belowRows() const { return {20, list_->viewport()->height() - 5}; }
 
     QWidget window_;
-    tk::ListBox* list_ = nullptr;
+    tk::StackedList* list_ = nullptr;
 };
 
-TEST_F(ListBoxTest, KeepsTheGivenOrderAndStartsWithoutSelection) {
+TEST_F(StackedListTest, KeepsTheGivenOrderAndStartsWithoutSelection) {
     EXPECT_EQ(list_->objectName(), "lstTest");
     EXPECT_TRUE(list_->accessibleName().isEmpty()) << "the object name is not for listeners";
     EXPECT_EQ(list_->selectionMode(), QAbstractItemView::SingleSelection);
@@ -251,7 +252,7 @@ TEST_F(ListBoxTest, KeepsTheGivenOrderAndStartsWithoutSelection) {
     EXPECT_EQ(list_->selectedPosition(), -1);
 }
 
-TEST_F(ListBoxTest, SelectedPositionIgnoresACurrentRowThatIsNotSelected) {
+TEST_F(StackedListTest, SelectedPositionIgnoresACurrentRowThatIsNotSelected) {
     const QModelIndex second = list_->rowIndex(1);
     list_->selectionModel()->setCurrentIndex(second, QItemSelectionModel::NoUpdate);
     EXPECT_EQ(list_->currentRow(), 1);
@@ -265,7 +266,7 @@ TEST_F(ListBoxTest, SelectedPositionIgnoresACurrentRowThatIsNotSelected) {
     EXPECT_EQ(list_->selectedPosition(), -1);
 }
 
-TEST_F(ListBoxTest, TakingTheFocusSelectsNothingAndTheFirstArrowKeySelectsTheFirstRow) {
+TEST_F(StackedListTest, TakingTheFocusSelectsNothingAndTheFirstArrowKeySelectsTheFirstRow) {
     window_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
     list_->setFocus(Qt::TabFocusReason);
@@ -278,17 +279,17 @@ TEST_F(ListBoxTest, TakingTheFocusSelectsNothingAndTheFirstArrowKeySelectsTheFir
     EXPECT_EQ(list_->selectedPosition(), 1);
 }
 
-TEST_F(ListBoxTest, DoubleClickOnARowSelectsItAndIsReported) {
-    QSignalSpy spy(list_, &tk::ListBox::listDoubleClicked);
+TEST_F(StackedListTest, DoubleClickOnARowSelectsItAndIsReported) {
+    QSignalSpy spy(list_, &tk::StackedList::listDoubleClicked);
     int positionSeen = -2;
-    QObject::connect(list_, &tk::ListBox::listDoubleClicked, [&] { positionSeen = list_->selectedPosition(); });
+    QObject::connect(list_, &tk::StackedList::listDoubleClicked, [&] { positionSeen = list_->selectedPosition(); });
     QTest::mouseDClick(list_->viewport(), Qt::LeftButton, {}, rowCentre(1));
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(positionSeen, 1);
 }
 
-TEST_F(ListBoxTest, DoubleClickBelowTheRowsIsReportedAndKeepsTheSelection) {
-    QSignalSpy spy(list_, &tk::ListBox::listDoubleClicked);
+TEST_F(StackedListTest, DoubleClickBelowTheRowsIsReportedAndKeepsTheSelection) {
+    QSignalSpy spy(list_, &tk::StackedList::listDoubleClicked);
     QTest::mouseDClick(list_->viewport(), Qt::LeftButton, {}, belowRows());
     EXPECT_EQ(spy.count(), 1);
     EXPECT_EQ(list_->selectedPosition(), -1);
@@ -299,7 +300,7 @@ TEST_F(ListBoxTest, DoubleClickBelowTheRowsIsReportedAndKeepsTheSelection) {
     EXPECT_EQ(list_->selectedPosition(), 2);
 }
 
-TEST_F(ListBoxTest, ShowsAVerticalScrollBarOnlyWhenRowsDoNotFit) {
+TEST_F(StackedListTest, ShowsAVerticalScrollBarOnlyWhenRowsDoNotFit) {
     QApplication::processEvents();
     EXPECT_FALSE(list_->verticalScrollBar()->isVisible());
     for (int i = 0; i < 40; ++i) list_->addItem(QString::number(i));
@@ -308,23 +309,23 @@ TEST_F(ListBoxTest, ShowsAVerticalScrollBarOnlyWhenRowsDoNotFit) {
     EXPECT_FALSE(list_->horizontalScrollBar()->isVisible());
 }
 
-TEST(ListBox, RowsReachTheViewWhenTheListIsFirstRaisedFocusedKeyedOrClicked) {
+TEST(StackedList, RowsReachTheViewWhenTheListIsFirstRaisedFocusedKeyedOrClicked) {
     struct Case {
         const char* what;
-        std::function<void(tk::ListBox*)> use;
+        std::function<void(tk::StackedList*)> use;
         int selected;  // the selected position after the use
     };
     const std::vector<Case> cases{
-        {"raised", [](tk::ListBox* l) { tk::bringToFront(l); }, -1},
-        {"focused", [](tk::ListBox* l) { l->setFocus(Qt::TabFocusReason); }, -1},
-        {"arrow key", [](tk::ListBox* l) { QTest::keyClick(l, Qt::Key_Down); }, 0},
-        {"click", [](tk::ListBox* l) { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(20, 5)); }, 0},
+        {"raised", [](tk::StackedList* l) { tk::bringToFront(l); }, -1},
+        {"focused", [](tk::StackedList* l) { l->setFocus(Qt::TabFocusReason); }, -1},
+        {"arrow key", [](tk::StackedList* l) { QTest::keyClick(l, Qt::Key_Down); }, 0},
+        {"click", [](tk::StackedList* l) { QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(20, 5)); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QWidget window;
         window.resize(300, 200);
-        auto* list = tk::makeListBox(&window, QStringLiteral("lstTest"), QRect(0, 0, 200, 150), window.font());
+        auto* list = tk::makeStackedList(&window, QStringLiteral("lstTest"), QRect(0, 0, 200, 150), window.font());
         list->addItems({QStringLiteral("Zelda "), QStringLiteral("Adventure")});
         // In front of the list, as the logo lies in front of the main window's
         // lists, and with the focus.
@@ -344,7 +345,7 @@ TEST(ListBox, RowsReachTheViewWhenTheListIsFirstRaisedFocusedKeyedOrClicked) {
     }
 }
 
-TEST(Controls, BringToFrontKeepsTheOthersInOrder) {
+TEST(StackedList, BringToFrontKeepsTheOthersInOrder) {
     QWidget parent;
     std::vector<QWidget*> stack;
     for (int i = 0; i < 4; ++i) stack.push_back(new QWidget(&parent));

@@ -11,9 +11,10 @@
 #include <QTest>
 
 #include "catalogue/catalogue.h"
-#include "ui/main/frm_main.h"
+#include "ui/main/main_window.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/controls.h"
+#include "ui/toolkit/stacked_list.h"
 #include "window_test.h"
 
 namespace quorvantis::test {
@@ -22,7 +23,7 @@ class MainWindowFixture : public ::testing::Test {
 protected:
     // Makes `window` the main window, shown with its frame's corner at
     // `corner`, and waits until it is active.
-    void showMain(frmMain* window, QPoint corner) {
+    void showMain(ui::MainWindow* window, QPoint corner) {
         main_ = window;
         main_->show();
         main_->move(corner);
@@ -37,7 +38,7 @@ protected:
         flushDeletes();
     }
 
-    toolkit::ListBox* list(Platform p, const char* caption) const {
+    toolkit::StackedList* list(Platform p, const char* caption) const {
         return main_->list(p, *LetterGroup::fromCaption(caption));
     }
     // Clicks the letter button that shows that list.
@@ -47,13 +48,13 @@ protected:
     // Double-clicks row `row` of a list (which selects it), or below the
     // rows when `row` is -1.
     void doubleClick(Platform p, const char* caption, int row) {
-        toolkit::ListBox* lst = list(p, caption);
+        toolkit::StackedList* lst = list(p, caption);
         const QPoint at =
             row >= 0 ? lst->visualRect(lst->rowIndex(row)).center() : QPoint(40, lst->viewport()->height() - 10);
         QTest::mouseDClick(lst->viewport(), Qt::LeftButton, {}, at);
     }
 
-    QPointer<frmMain> main_;
+    QPointer<ui::MainWindow> main_;
 };
 
 }  // namespace quorvantis::test

@@ -6,6 +6,6 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    quorvantis::startProgram();
+    quorvantis::ui::startProgram();
     return QApplication::exec();
 }

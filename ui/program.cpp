@@ -6,16 +6,16 @@
 #include "catalogue/catalogue.h"
 #include "ui/find/find_window.h"
 #include "ui/info/info_windows.h"
-#include "ui/main/frm_main.h"
+#include "ui/main/main_window.h"
 #include "ui/rom/open_rom.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/window.h"
 
-namespace quorvantis {
+namespace quorvantis::ui {
 
-frmMain* startProgram() {
+MainWindow* startProgram() {
     QApplication::setApplicationName(QStringLiteral("Quorvantis"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVANTIS_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUORVANTIS_APP_ID));
@@ -23,25 +23,25 @@ frmMain* startProgram() {
     toolkit::installFonts();
 
     Catalogue::instance();
-    auto* mainWindow = new frmMain;
-    QObject::connect(mainWindow, &frmMain::stuffNesSpecsRequested, [mainWindow] { info::showNesSpecs(mainWindow); });
-    QObject::connect(mainWindow, &frmMain::stuffSnesSpecsRequested, [mainWindow] { info::showSnesSpecs(mainWindow); });
-    QObject::connect(mainWindow, &frmMain::stuffAboutRequested, [mainWindow] { info::showAbout(mainWindow); });
-    QObject::connect(mainWindow, &frmMain::rowActivated, mainWindow,
+    auto* mainWindow = new MainWindow;
+    QObject::connect(mainWindow, &MainWindow::stuffNesSpecsRequested, [mainWindow] { showNesSpecs(mainWindow); });
+    QObject::connect(mainWindow, &MainWindow::stuffSnesSpecsRequested, [mainWindow] { showSnesSpecs(mainWindow); });
+    QObject::connect(mainWindow, &MainWindow::stuffAboutRequested, [mainWindow] { showAbout(mainWindow); });
+    QObject::connect(mainWindow, &MainWindow::rowActivated, mainWindow,
                      [mainWindow](Platform p, LetterGroup g, int position) { openRow(p, g, position, mainWindow); });
-    QObject::connect(mainWindow, &frmMain::findRequested,
-                     [mainWindow] { find::showFindWindow(mainWindow, mainWindow); });
-    QObject::connect(mainWindow, &frmMain::openRomRequested, mainWindow,
+    QObject::connect(mainWindow, &MainWindow::findRequested,
+                     [mainWindow] { showFindWindow(mainWindow, mainWindow); });
+    QObject::connect(mainWindow, &MainWindow::openRomRequested, mainWindow,
                      [mainWindow] { romui::askAndOpenRom(mainWindow); });
-    QObject::connect(mainWindow, &frmMain::fileDropped, mainWindow,
+    QObject::connect(mainWindow, &MainWindow::fileDropped, mainWindow,
                      [mainWindow](const QString& path) { romui::openRom(path, mainWindow); });
     setSheetDropCommand([main = QPointer<QWidget>(mainWindow)](SheetWindow& sheet, const QString& path) {
         romui::openRomOnSheet(path, sheet, main.data());
     });
     setSheetFindCommand(
-        [main = QPointer<QWidget>(mainWindow)](QWidget* sheet) { find::showFindWindow(main.data(), sheet); });
+        [main = QPointer<QWidget>(mainWindow)](QWidget* sheet) { showFindWindow(main.data(), sheet); });
     toolkit::showModeless(mainWindow);
     return mainWindow;
 }
 
-}  // namespace quorvantis
+}  // namespace quorvantis::ui

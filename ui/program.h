@@ -2,13 +2,13 @@
 // exists, kept apart so that the start-up benchmark times exactly this.
 #pragma once
 
-namespace quorvantis {
+namespace quorvantis::ui {
 
-class frmMain;
+class MainWindow;
 
 // Names the application, sets the icon of every window and the fonts, builds
-// the catalogue, and shows frmMain, its menus and list rows wired to the
+// the catalogue, and shows the main window, its menus and list rows wired to the
 // windows they open. The window deletes itself when it closes.
-frmMain* startProgram();
+MainWindow* startProgram();
 
-}  // namespace quorvantis
+}  // namespace quorvantis::ui

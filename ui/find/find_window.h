@@ -15,10 +15,11 @@ class QLineEdit;
 class QListView;
 class QTimer;
 
-namespace quorvantis::find {
+namespace quorvantis::ui {
 
-class ResultsModel;
+class FindModel;
 
+// The window has the object name frmFind.
 class FindWindow : public QWidget {
     Q_OBJECT
 public:
@@ -28,10 +29,10 @@ public:
     explicit FindWindow(QWidget* mainWindow);
     ~FindWindow() override;
 
-    QLineEdit* queryField() const { return query_; }
-    QComboBox* consoleFilter() const { return console_; }
-    QLabel* countLabel() const { return count_; }
-    QListView* resultsList() const { return results_; }
+    QLineEdit* queryField() const { return queryField_; }
+    QComboBox* consoleFilter() const { return consoleFilter_; }
+    QLabel* countLabel() const { return countLabel_; }
+    QListView* resultsList() const { return resultsList_; }
 
     // Brings the window to the front, focuses the query and selects it.
     void present();
@@ -62,14 +63,14 @@ private:
     void showResultMenu(const QPoint& at, int row);
 
     QPointer<QWidget> mainWindow_;
-    QLineEdit* query_ = nullptr;
-    QComboBox* console_ = nullptr;
-    QLabel* count_ = nullptr;
-    QListView* results_ = nullptr;
-    ResultsModel* model_ = nullptr;
-    QTimer* pending_ = nullptr;
-    QAction* open_ = nullptr;
-    QAction* play_ = nullptr;
+    QLineEdit* queryField_ = nullptr;
+    QComboBox* consoleFilter_ = nullptr;
+    QLabel* countLabel_ = nullptr;
+    QListView* resultsList_ = nullptr;
+    FindModel* model_ = nullptr;
+    QTimer* pendingSearch_ = nullptr;
+    QAction* openAction_ = nullptr;
+    QAction* playAction_ = nullptr;
     int menuRow_ = -1;  // the result the context menu is open for
 };
 
@@ -81,4 +82,4 @@ FindWindow* showFindWindow(QWidget* mainWindow, QWidget* from = nullptr);
 // The program's Find window, or nullptr when none exists.
 FindWindow* findWindow();
 
-}  // namespace quorvantis::find
+}  // namespace quorvantis::ui

@@ -6,7 +6,7 @@
 #include <QString>
 #include <array>
 
-namespace quorvantis::credits {
+namespace quorvantis::ui::credits {
 
 // The program's own home. Quorvantis has no public web site yet, so its home
 // is a reserved example domain; change it here when it gets one.
@@ -41,4 +41,4 @@ inline bool isLinkAddress(const QString& address) {
     return false;
 }
 
-}  // namespace quorvantis::credits
+}  // namespace quorvantis::ui::credits

@@ -1,15 +1,15 @@
 #include "ui/info/info_windows.h"
 
-#include "ui/info/frm_about.h"
-#include "ui/info/specs_windows.h"
+#include "ui/info/about_window.h"
+#include "ui/info/specs_window.h"
 #include "ui/toolkit/window.h"
 
-namespace quorvantis::info {
+namespace quorvantis::ui {
 
-void showNesSpecs(QWidget* parent) { toolkit::showModal(new frmNESSpecs(parent)); }
+void showNesSpecs(QWidget* parent) { toolkit::showModal(new NesSpecsWindow(parent)); }
 
-void showSnesSpecs(QWidget* parent) { toolkit::showModal(new frmSNESSPecs(parent)); }
+void showSnesSpecs(QWidget* parent) { toolkit::showModal(new SnesSpecsWindow(parent)); }
 
-void showAbout(QWidget* parent) { toolkit::showModal(new frmAbout(parent)); }
+void showAbout(QWidget* parent) { toolkit::showModal(new AboutWindow(parent)); }
 
-}  // namespace quorvantis::info
+}  // namespace quorvantis::ui

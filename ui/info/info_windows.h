@@ -5,10 +5,10 @@
 
 class QWidget;
 
-namespace quorvantis::info {
+namespace quorvantis::ui {
 
 void showNesSpecs(QWidget* parent);  // frmNESSpecs
 void showSnesSpecs(QWidget* parent);  // frmSNESSPecs
 void showAbout(QWidget* parent);  // frmAbout
 
-}  // namespace quorvantis::info
+}  // namespace quorvantis::ui

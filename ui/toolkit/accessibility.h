@@ -34,12 +34,9 @@ void setAccessibleRole(QWidget* control, AccessibleRole role);
 // lie over earlier ones although they come first when read.
 void setReadingOrder(QWidget* container, const QList<QWidget*>& order);
 
-// A control that others may cover entirely (one of several stacked in one
-// place): while it is covered, screen readers are told it is not showing.
-void reportWhenCovered(QWidget* control);
-
-// Tells screen readers that what covers `control` and its siblings changed
-// (after one of them was brought to the front).
-void coverChanged(QWidget* control);
+// Drops the interface made for `control` before an interface of another kind
+// is to be made for it (while an assistive tool is listening, building a
+// control can make one), so that the next one asked for is made anew.
+void renewAccessibleInterface(QWidget* control);
 
 }  // namespace quorvantis::toolkit

@@ -1,4 +1,4 @@
-#include "ui/info/specs_windows.h"
+#include "ui/info/specs_window.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -10,7 +10,7 @@
 #include "ui/toolkit/twips.h"
 #include "ui/toolkit/window.h"
 
-namespace quorvantis::info {
+namespace quorvantis::ui {
 
 namespace {
 
@@ -74,40 +74,40 @@ SpecsWindow::SpecsWindow(const Layout& layout, const QString& text, QWidget* par
     using toolkit::twipsRect;
     QWidget* client = clientArea();
 
-    text1_ = new QPlainTextEdit(client);
-    toolkit::nameControl(text1_, QStringLiteral("Text1"));
-    text1_->setGeometry(twipsRect(layout.textLeft, layout.textTop, layout.textWidth, layout.textHeight));
-    text1_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-    text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    text1_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    text1_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    text1_->setTabChangesFocus(true);
-    text1_->setPlainText(text);
+    specsText_ = new QPlainTextEdit(client);
+    toolkit::nameControl(specsText_, QStringLiteral("Text1"));
+    specsText_->setGeometry(twipsRect(layout.textLeft, layout.textTop, layout.textWidth, layout.textHeight));
+    specsText_->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    specsText_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    specsText_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    specsText_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    specsText_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    specsText_->setTabChangesFocus(true);
+    specsText_->setPlainText(text);
 
-    command1_ =
+    closeButton_ =
         toolkit::makeButton(client, QStringLiteral("Command1"),
                             twipsRect(layout.buttonLeft, layout.buttonTop, layout.buttonWidth, layout.buttonHeight),
                             QStringLiteral("Close"), toolkit::windowFont());
-    connect(command1_, &QPushButton::clicked, this, &QWidget::close);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 
     const QString console = QLatin1String(layout.console);
     toolkit::setAccessibleRole(this, toolkit::AccessibleRole::Dialog);
-    toolkit::describeControl(text1_, QStringLiteral("%1 specifications").arg(console),
+    toolkit::describeControl(specsText_, QStringLiteral("%1 specifications").arg(console),
                              QStringLiteral("The %1 console's hardware, one fact a line").arg(console));
-    toolkit::describeControl(command1_, QStringLiteral("Close"),
+    toolkit::describeControl(closeButton_, QStringLiteral("Close"),
                              QStringLiteral("Close the %1 specifications").arg(console));
 
-    setTabOrder(text1_, command1_);
-    text1_->setFocus();
+    setTabOrder(specsText_, closeButton_);
+    specsText_->setFocus();
 }
 
-frmNESSpecs::frmNESSpecs(QWidget* parent)
+NesSpecsWindow::NesSpecsWindow(QWidget* parent)
     : SpecsWindow({"frmNESSpecs", "NES Specs", "NES", 4680, 2715, 0, 0, 4695, 2055, 1320, 2160, 1935, 495},
                   nesSpecsText(), parent) {}
 
-frmSNESSPecs::frmSNESSPecs(QWidget* parent)
+SnesSpecsWindow::SnesSpecsWindow(QWidget* parent)
     : SpecsWindow({"frmSNESSPecs", "SNES Specs", "SNES", 4695, 3300, 0, 0, 4695, 2775, 1380, 2760, 1935, 495},
                   snesSpecsText(), parent) {}
 
-}  // namespace quorvantis::info
+}  // namespace quorvantis::ui

@@ -1,6 +1,7 @@
-// frmMain, the start-up window: the breadcrumb band, the two console panels
-// with their letter buttons, the list rectangle in which the 54 group lists
-// lie stacked behind the logo, and the menus File and Stuff.
+// The main window (object name frmMain), the start-up window: the breadcrumb
+// band, the two console panels with their letter buttons, the list rectangle
+// in which the 54 group lists lie stacked behind the logo, and the menus File
+// and Stuff.
 #pragma once
 
 #include <array>
@@ -12,22 +13,22 @@ class QLabel;
 class QMenuBar;
 class QPushButton;
 
-namespace quorvantis {
-
-namespace toolkit {
-class ListBox;
+namespace quorvantis::toolkit {
+class StackedList;
 }
 
-class frmMain : public toolkit::Window {
+namespace quorvantis::ui {
+
+class MainWindow : public toolkit::Window {
     Q_OBJECT
 public:
     // Builds the window with every list filled and nothing selected. The
     // window deletes itself when it closes, so create it with new.
-    explicit frmMain(QWidget* parent = nullptr);
+    explicit MainWindow(QWidget* parent = nullptr);
 
     // clientArea(): the client area below the menu bar (721 x 512 pixels),
     // parent of every control.
-    toolkit::ListBox* list(Platform platform, LetterGroup group) const;
+    toolkit::StackedList* list(Platform platform, LetterGroup group) const;
     QPushButton* button(Platform platform, LetterGroup group) const;
 
     // The text a letter button writes into the breadcrumb band.
@@ -59,11 +60,11 @@ private:
     void setFocusOrder();
     void showGroup(Platform platform, LetterGroup group);
 
-    QLabel* lblQuorvantis_ = nullptr;
-    std::array<std::array<toolkit::ListBox*, LetterGroup::kCount>, 2> lists_{};
+    QLabel* breadcrumbBand_ = nullptr;  // lblQuorvantis
+    std::array<std::array<toolkit::StackedList*, LetterGroup::kCount>, 2> lists_{};
     std::array<std::array<QPushButton*, LetterGroup::kCount>, 2> buttons_{};
-    toolkit::ListBox* front_ = nullptr;  // the list in front, none while the logo is
+    toolkit::StackedList* front_ = nullptr;  // the list in front, none while the logo is
     Qt::FocusPolicy listFocusPolicy_ = Qt::StrongFocus;  // of the list in front
 };
 
-}  // namespace quorvantis
+}  // namespace quorvantis::ui

@@ -1,5 +1,6 @@
-// frmNESSpecs and frmSNESSPecs: a console's fixed hardware specs in
-// a text box that takes typing, with a Close button under it.
+// The hardware specs windows, NesSpecsWindow and SnesSpecsWindow (object names
+// frmNESSpecs and frmSNESSPecs): a console's fixed hardware specs in a text box
+// that takes typing, with a Close button under it.
 #pragma once
 
 #include "ui/toolkit/window.h"
@@ -7,7 +8,7 @@
 class QPlainTextEdit;
 class QPushButton;
 
-namespace quorvantis::info {
+namespace quorvantis::ui {
 
 // The stored texts: one line per fact, every line ending in CR LF.
 QString nesSpecsText();
@@ -16,8 +17,8 @@ QString snesSpecsText();
 class SpecsWindow : public toolkit::Window {
     Q_OBJECT
 public:
-    QPlainTextEdit* text1() const { return text1_; }
-    QPushButton* command1() const { return command1_; }
+    QPlainTextEdit* specsText() const { return specsText_; }  // Text1
+    QPushButton* closeButton() const { return closeButton_; }  // Command1
 
 protected:
     // Geometry in twips, relative to the client area.
@@ -32,20 +33,20 @@ protected:
     SpecsWindow(const Layout& layout, const QString& text, QWidget* parent);
 
 private:
-    QPlainTextEdit* text1_ = nullptr;
-    QPushButton* command1_ = nullptr;
+    QPlainTextEdit* specsText_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 };
 
-class frmNESSpecs : public SpecsWindow {
+class NesSpecsWindow : public SpecsWindow {
     Q_OBJECT
 public:
-    explicit frmNESSpecs(QWidget* parent = nullptr);
+    explicit NesSpecsWindow(QWidget* parent = nullptr);
 };
 
-class frmSNESSPecs : public SpecsWindow {
+class SnesSpecsWindow : public SpecsWindow {
     Q_OBJECT
 public:
-    explicit frmSNESSPecs(QWidget* parent = nullptr);
+    explicit SnesSpecsWindow(QWidget* parent = nullptr);
 };
 
-}  // namespace quorvantis::info
+}  // namespace quorvantis::ui

@@ -1,20 +1,20 @@
-// frmAbout: on a black ground the logo, the version, approximate catalogue
-// figures, the credits of three web sites with link labels that open their
-// addresses, a disclaimer and a Close button.
+// The About window (object name frmAbout): on a black ground the logo, the
+// version, approximate catalogue figures, the credits of three web sites with
+// link labels that open their addresses, a disclaimer and a Close button.
 #pragma once
 
 #include "ui/toolkit/window.h"
 
 class QPushButton;
 
-namespace quorvantis::info {
+namespace quorvantis::ui {
 
-class frmAbout : public toolkit::Window {
+class AboutWindow : public toolkit::Window {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget* parent = nullptr);
+    explicit AboutWindow(QWidget* parent = nullptr);
 
-    QPushButton* cmdClose() const { return cmdClose_; }
+    QPushButton* closeButton() const { return closeButton_; }  // cmdClose
 
     // Opens one of the link addresses in the user's browser; any other
     // address is refused. Returns at once; when no browser can be started,
@@ -28,7 +28,7 @@ private:
     // Names, descriptions and roles for screen readers.
     void describeControls(QWidget* client);
 
-    QPushButton* cmdClose_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 };
 
-}  // namespace quorvantis::info
+}  // namespace quorvantis::ui

@@ -1,4 +1,4 @@
-#include "ui/info/frm_about.h"
+#include "ui/info/about_window.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -13,7 +13,7 @@
 #include "ui/toolkit/twips.h"
 #include "ui/toolkit/window.h"
 
-namespace quorvantis::info {
+namespace quorvantis::ui {
 
 namespace {
 
@@ -144,7 +144,7 @@ toolkit::WindowLayout aboutWindowLayout() {
 
 }  // namespace
 
-frmAbout::frmAbout(QWidget* parent) : toolkit::Window(QStringLiteral("frmAbout"), aboutWindowLayout(), parent) {
+AboutWindow::AboutWindow(QWidget* parent) : toolkit::Window(QStringLiteral("frmAbout"), aboutWindowLayout(), parent) {
     QWidget* client = clientArea();
 
     toolkit::makePicture(client, QStringLiteral("Image1"), twipsRect(0, 0, 4815, 3690), {}, toolkit::logoPicture());
@@ -170,14 +170,14 @@ frmAbout::frmAbout(QWidget* parent) : toolkit::Window(QStringLiteral("frmAbout")
         connect(label, &toolkit::Label::clicked, this, [this, text] { openLink(text); });
     }
 
-    cmdClose_ = toolkit::makeButton(client, QStringLiteral("cmdClose"), twipsRect(1800, 4320, 1455, 375),
+    closeButton_ = toolkit::makeButton(client, QStringLiteral("cmdClose"), twipsRect(1800, 4320, 1455, 375),
                                     QStringLiteral("Close"), toolkit::windowFont());
-    connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
     describeControls(client);
-    cmdClose_->setFocus();
+    closeButton_->setFocus();
 }
 
-void frmAbout::describeControls(QWidget* client) {
+void AboutWindow::describeControls(QWidget* client) {
     using toolkit::AccessibleRole;
     toolkit::setAccessibleRole(this, AccessibleRole::Dialog);
     toolkit::describeControl(client->findChild<QLabel*>(QStringLiteral("Image1")), QStringLiteral("Game Genie logo"));
@@ -192,14 +192,14 @@ void frmAbout::describeControls(QWidget* client) {
         toolkit::setAccessibleRole(link, AccessibleRole::Link);
         link->setAccessibleDescription(QStringLiteral("Open %1 in the web browser").arg(link->text()));
     }
-    toolkit::describeControl(cmdClose_, QStringLiteral("Close"), QStringLiteral("Close the About window"));
+    toolkit::describeControl(closeButton_, QStringLiteral("Close"), QStringLiteral("Close the About window"));
     QList<QWidget*> reading;
     for (const char* name : kReadingOrder)
         reading << client->findChild<QWidget*>(QLatin1String(name), Qt::FindDirectChildrenOnly);
     toolkit::setReadingOrder(client, reading);
 }
 
-void frmAbout::openLink(const QString& address) {
+void AboutWindow::openLink(const QString& address) {
     if (!credits::isLinkAddress(address)) return;
     // The same brief message whether no opener could be started or it
     // started and failed; the window stays usable either way.
@@ -209,7 +209,7 @@ void frmAbout::openLink(const QString& address) {
     });
 }
 
-void frmAbout::changeEvent(QEvent* event) {
+void AboutWindow::changeEvent(QEvent* event) {
     // The window has no maximize button; a maximize request from elsewhere
     // (a window manager's title-bar double-click) is undone.
     if (event->type() == QEvent::WindowStateChange && (windowState() & Qt::WindowMaximized))
@@ -217,4 +217,4 @@ void frmAbout::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
-}  // namespace quorvantis::info
+}  // namespace quorvantis::ui

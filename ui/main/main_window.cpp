@@ -1,4 +1,4 @@
-#include "ui/main/frm_main.h"
+#include "ui/main/main_window.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,11 +14,12 @@
 #include "ui/toolkit/file_drops.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/keyboard.h"
+#include "ui/toolkit/stacked_list.h"
 #include "ui/toolkit/text.h"
 #include "ui/toolkit/twips.h"
 #include "ui/toolkit/window.h"
 
-namespace quorvantis {
+namespace quorvantis::ui {
 
 using toolkit::twipsRect;
 
@@ -79,7 +80,7 @@ constexpr toolkit::Window::Options kMainWindowOptions{
 
 }  // namespace
 
-frmMain::frmMain(QWidget* parent)
+MainWindow::MainWindow(QWidget* parent)
     : toolkit::Window(QStringLiteral("frmMain"), mainWindowLayout(), kMainWindowOptions, parent) {
     setAttribute(Qt::WA_DeleteOnClose);
     QMenuBar* bar = menuBar();
@@ -96,7 +97,7 @@ frmMain::frmMain(QWidget* parent)
     // the keyboard's.
     listFocusPolicy_ = lists_[0][0]->focusPolicy();
     for (const auto& lists : lists_)
-        for (toolkit::ListBox* list : lists) list->setFocusPolicy(Qt::NoFocus);
+        for (toolkit::StackedList* list : lists) list->setFocusPolicy(Qt::NoFocus);
     for (const char* name : kFocusOrder) {
         auto* control = clientArea()->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
         if (!control || !(control->focusPolicy() & Qt::TabFocus)) continue;
@@ -107,32 +108,32 @@ frmMain::frmMain(QWidget* parent)
     toolkit::acceptFileDrops(this, [this](const QString& path) { emit fileDropped(path); });
 }
 
-toolkit::ListBox* frmMain::list(Platform platform, LetterGroup group) const {
+toolkit::StackedList* MainWindow::list(Platform platform, LetterGroup group) const {
     return lists_[index(platform)][group.order()];
 }
 
-QPushButton* frmMain::button(Platform platform, LetterGroup group) const {
+QPushButton* MainWindow::button(Platform platform, LetterGroup group) const {
     return buttons_[index(platform)][group.order()];
 }
 
-QString frmMain::breadcrumb(Platform platform, LetterGroup group) {
+QString MainWindow::breadcrumb(Platform platform, LetterGroup group) {
     if (platform == Platform::NES && group.caption() == "Q") return QStringLiteral("Q");
     return fromUtf8(platformName(platform)) + QStringLiteral(" > ") + fromUtf8(group.caption());
 }
 
-void frmMain::buildMenus(QMenuBar* bar) {
+void MainWindow::buildMenus(QMenuBar* bar) {
     QMenu* file = toolkit::addMenu(bar, QStringLiteral("mnuFile"), QStringLiteral("File"));
     QAction* find = toolkit::addMenuItem(file, QStringLiteral("mnuFileFind"), QStringLiteral("Find..."));
     find->setShortcut(QKeySequence::Find);
     find->setShortcutContext(Qt::WindowShortcut);
     addAction(find);  // Ctrl+F works while the menu is closed
-    connect(find, &QAction::triggered, this, &frmMain::findRequested);
+    connect(find, &QAction::triggered, this, &MainWindow::findRequested);
     QAction* openRom =
         toolkit::addMenuItem(file, QStringLiteral("mnuFileOpenRom"), QStringLiteral("Open ROM..."));
     openRom->setShortcut(QKeySequence::Open);
     openRom->setShortcutContext(Qt::WindowShortcut);
     addAction(openRom);
-    connect(openRom, &QAction::triggered, this, &frmMain::openRomRequested);
+    connect(openRom, &QAction::triggered, this, &MainWindow::openRomRequested);
     toolkit::addMenuSeparator(file, QStringLiteral("mnuFileSpace"));
     QAction* exit = toolkit::addMenuItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("Exit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
@@ -143,22 +144,22 @@ void frmMain::buildMenus(QMenuBar* bar) {
 
     QMenu* stuff = toolkit::addMenu(bar, QStringLiteral("mnuStuff"), QStringLiteral("Stuff"));
     connect(toolkit::addMenuItem(stuff, QStringLiteral("mnuStuffNES"), QStringLiteral("NES Specs")),
-            &QAction::triggered, this, &frmMain::stuffNesSpecsRequested);
+            &QAction::triggered, this, &MainWindow::stuffNesSpecsRequested);
     connect(toolkit::addMenuItem(stuff, QStringLiteral("mnuStuffSNES"), QStringLiteral("SNES Specs")),
-            &QAction::triggered, this, &frmMain::stuffSnesSpecsRequested);
+            &QAction::triggered, this, &MainWindow::stuffSnesSpecsRequested);
     toolkit::addMenuSeparator(stuff, QStringLiteral("mnuStuffSpace"));
     connect(toolkit::addMenuItem(stuff, QStringLiteral("mnuStuffAbout"), QStringLiteral("About")), &QAction::triggered,
-            this, &frmMain::stuffAboutRequested);
+            this, &MainWindow::stuffAboutRequested);
     toolkit::setMenuKey(bar, stuff, QKeySequence(Qt::ALT | Qt::Key_S));
 }
 
-void frmMain::buildPanels() {
+void MainWindow::buildPanels() {
     toolkit::LabelStyle band;
     band.font = toolkit::makeFont(QStringLiteral("MS Sans Serif"), 12, true);
     band.alignment = Qt::AlignHCenter | Qt::AlignTop;
     band.background = QColor(128, 128, 128);
     band.foreground = QApplication::palette().color(QPalette::ButtonText);
-    lblQuorvantis_ = toolkit::makeLabel(clientArea(), QStringLiteral("lblQuorvantis"), twipsRect(0, 0, 10815, 300),
+    breadcrumbBand_ = toolkit::makeLabel(clientArea(), QStringLiteral("lblQuorvantis"), twipsRect(0, 0, 10815, 300),
                                         QStringLiteral("Quorvantis"), band);
 
     toolkit::LabelStyle heading;
@@ -184,18 +185,18 @@ void frmMain::buildPanels() {
     }
 }
 
-void frmMain::buildListRectangle() {
+void MainWindow::buildListRectangle() {
     // Created back to front: the lists, then Picture2, then Picture1 in front.
     const Catalogue& catalogue = Catalogue::instance();
     for (Platform platform : kPlatforms) {
         for (int n = 0; n < LetterGroup::kCount; ++n) {
             const LetterGroup group(n);
-            toolkit::ListBox* list =
-                toolkit::makeListBox(clientArea(), controlName("lst", platform, group), kListRect, verdana());
+            toolkit::StackedList* list =
+                toolkit::makeStackedList(clientArea(), controlName("lst", platform, group), kListRect, verdana());
             QStringList texts;
             for (const IndexRow& row : catalogue.rowsOf(platform, group)) texts.append(fromUtf8(row.listText));
             list->addItems(texts);
-            connect(list, &toolkit::ListBox::listDoubleClicked, this,
+            connect(list, &toolkit::StackedList::listDoubleClicked, this,
                     [this, list, platform, group] { emit rowActivated(platform, group, list->selectedPosition()); });
             list->installEventFilter(this);
             lists_[index(platform)][n] = list;
@@ -207,14 +208,14 @@ void frmMain::buildListRectangle() {
                          toolkit::logoPicture());
 }
 
-void frmMain::describeControls() {
+void MainWindow::describeControls() {
     using toolkit::describeControl;
     setAccessibleDescription(QStringLiteral("Game Genie code sheets for NES and SNES games"));
     describeControl(clientArea()->findChild<QLabel*>(QStringLiteral("Picture1")), QStringLiteral("Game Genie logo"));
     describeControl(clientArea()->findChild<QLabel*>(QStringLiteral("Picture2")), QStringLiteral("Game list"),
                     QStringLiteral("Choose a console's letter to show its games here"));
     // The band reads its current text, so its name follows every letter.
-    lblQuorvantis_->setAccessibleDescription(QStringLiteral("The console and letter of the games shown"));
+    breadcrumbBand_->setAccessibleDescription(QStringLiteral("The console and letter of the games shown"));
     for (const char* heading : {"Label2", "Label3"})
         toolkit::setAccessibleRole(clientArea()->findChild<QLabel*>(QLatin1String(heading)),
                                    toolkit::AccessibleRole::Heading);
@@ -235,7 +236,7 @@ void frmMain::describeControls() {
     }
 }
 
-bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     // Return or Enter on a list's selected row opens it as a double-click does.
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -243,7 +244,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
             (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
             for (Platform platform : kPlatforms) {
                 for (int n = 0; n < LetterGroup::kCount; ++n) {
-                    toolkit::ListBox* box = lists_[index(platform)][n];
+                    toolkit::StackedList* box = lists_[index(platform)][n];
                     if (box != watched || box->selectedPosition() < 0) continue;
                     emit rowActivated(platform, LetterGroup(n), box->selectedPosition());
                     return true;
@@ -254,7 +255,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     return toolkit::Window::eventFilter(watched, event);
 }
 
-void frmMain::setFocusOrder() {
+void MainWindow::setFocusOrder() {
     QWidget* previous = nullptr;
     for (const char* name : kFocusOrder) {
         auto* control = clientArea()->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
@@ -264,15 +265,15 @@ void frmMain::setFocusOrder() {
     }
 }
 
-void frmMain::showGroup(Platform platform, LetterGroup group) {
+void MainWindow::showGroup(Platform platform, LetterGroup group) {
     // Only the list in front takes the focus: Tab never stops on one that
     // cannot be seen.
-    toolkit::ListBox* shown = list(platform, group);
+    toolkit::StackedList* shown = list(platform, group);
     if (front_ && front_ != shown) front_->setFocusPolicy(Qt::NoFocus);
     shown->setFocusPolicy(listFocusPolicy_);
     front_ = shown;
     toolkit::bringToFront(shown);
-    lblQuorvantis_->setText(breadcrumb(platform, group));
+    breadcrumbBand_->setText(breadcrumb(platform, group));
 }
 
-}  // namespace quorvantis
+}  // namespace quorvantis::ui
