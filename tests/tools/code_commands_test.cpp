@@ -33,7 +33,7 @@ protected:
     }
 
     Outcome run(const std::vector<std::string>& args) {
-        return quorvantis::command_test::runProcess(QUORVANTIS_SHEETS_BINARY, args, dir_);
+        return quorvantis::command_test::runProcess(QUORVANTIS_SHEETS_COMMAND, args, dir_);
     }
 
     fs::path dir_;
