@@ -8,7 +8,7 @@
 #include "rtf/plain_text.h"
 #include "rtf/reader.h"
 #include "sheets/sheet_checker.h"
-#include "tests/rtf_invariants.h"
+#include "rtf_invariants.h"
 
 namespace {
 
