@@ -19,3 +19,8 @@ target_compile_definitions(play_command_tests PRIVATE QUORVANTIS_SHEETS_COMMAND=
                            QUORVANTIS_MULTIARCH="${CMAKE_LIBRARY_ARCHITECTURE}")
 add_dependencies(play_command_tests quorvantis-sheets)
 gtest_discover_tests(play_command_tests DISCOVERY_MODE PRE_TEST PROPERTIES TIMEOUT 120)
+
+# The codes chosen in the Play dialog, without a window.
+add_executable(play_selection_tests "${CMAKE_CURRENT_LIST_DIR}/play/play_selection_test.cpp")
+target_link_libraries(play_selection_tests PRIVATE quorvantis_play GTest::gtest_main)
+gtest_discover_tests(play_selection_tests DISCOVERY_MODE PRE_TEST)
