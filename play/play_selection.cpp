@@ -125,12 +125,14 @@ Status PlaySelection::readRom(const std::filesystem::path& path) {
         if (!read) {
             romRead_ = Error{read.error, read.cause, 0};
         } else if (read.image->console != sheets::consoleOf(platform_)) {
-            romRead_ = errorOf(path.filename().string() + " is a " + std::string(rom::consoleName(read.image->console)) +
-                               " ROM; these codes are for the " + std::string(platformName(platform_)) + ".");
+            romRead_ =
+                errorOf(path.filename().string() + " is a " + std::string(rom::consoleName(read.image->console)) +
+                        " ROM; these codes are for the " + std::string(platformName(platform_)) + ".");
         } else {
             image_ = std::move(read.image);
             for (Row& row : rows_)
-                for (const genie::Decoded& code : row.cheat.codes) row.fits.push_back(rom::checkPatch(*image_, code.patch));
+                for (const genie::Decoded& code : row.cheat.codes)
+                    row.fits.push_back(rom::checkPatch(*image_, code.patch));
         }
     }
     checkOwnCodes();
@@ -196,7 +198,8 @@ Result<PlaySelection::Chosen> PlaySelection::chosen() const {
             chosen.cheats.push_back(std::move(cheat));
         }
     }
-    if (std::string clash = sheets::enabledClash(chosen.cheats); !clash.empty()) return errorOf(sentence(std::move(clash)));
+    if (std::string clash = sheets::enabledClash(chosen.cheats); !clash.empty())
+        return errorOf(sentence(std::move(clash)));
     return chosen;
 }
 

@@ -40,7 +40,7 @@ namespace {
 
 using quorvantis::Catalogue;
 using quorvantis::frmMain;
-using quorvantis::SheetWindow;
+using quorvantis::ui::SheetWindow;
 namespace info = quorvantis::info;
 namespace tk = quorvantis::toolkit;
 
@@ -70,7 +70,7 @@ const WindowCase kWindows[] = {
     {"frmSNESSPecs", [] { return new info::frmSNESSPecs; }},
     {"frmAbout", [] { return new info::frmAbout; }},
     {"frmFind", [] { return new quorvantis::find::FindWindow(nullptr); }},
-    {"frmPlay", [] { return new quorvantis::PlayDialog({"nes1942", -1, {}}, nullptr); }},
+    {"frmPlay", [] { return new quorvantis::ui::PlayDialog({"nes1942", -1, {}}, nullptr); }},
 };
 
 void PrintTo(const WindowCase& window, std::ostream* out) { *out << window.label; }
@@ -324,7 +324,7 @@ TEST(AboutAccessibility, ReadsFromTopToBottomWithEachLinkInItsPlace) {
 }
 
 TEST(PlayDialogAccessibility, EveryControlSaysWhatItIsForAndARowReadsWhole) {
-    quorvantis::PlayDialog dialog({"nes1942", -1, {}}, nullptr);
+    quorvantis::ui::PlayDialog dialog({"nes1942", -1, {}}, nullptr);
     EXPECT_EQ(spokenName(&dialog), "Play - 1942 [NES] - Quorvantis");
     EXPECT_EQ(role(&dialog), QAccessible::Dialog);
     expectControls(&dialog, {

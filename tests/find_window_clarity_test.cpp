@@ -28,6 +28,7 @@
 namespace {
 
 using namespace quorvantis;
+using namespace quorvantis::ui;
 using find::FindWindow;
 
 class FindClarityTest : public test::MainWindowFixture {

@@ -25,6 +25,7 @@
 namespace {
 
 using namespace quorvantis;
+using namespace quorvantis::ui;
 using find::FindWindow;
 using test::whileModal;
 

@@ -28,17 +28,17 @@ frmMain* startProgram() {
     QObject::connect(mainWindow, &frmMain::stuffSnesSpecsRequested, [mainWindow] { info::showSnesSpecs(mainWindow); });
     QObject::connect(mainWindow, &frmMain::stuffAboutRequested, [mainWindow] { info::showAbout(mainWindow); });
     QObject::connect(mainWindow, &frmMain::rowActivated, mainWindow,
-                     [mainWindow](Platform p, LetterGroup g, int position) { openRow(p, g, position, mainWindow); });
+                     [mainWindow](Platform p, LetterGroup g, int position) { ui::openRow(p, g, position, mainWindow); });
     QObject::connect(mainWindow, &frmMain::findRequested,
                      [mainWindow] { find::showFindWindow(mainWindow, mainWindow); });
     QObject::connect(mainWindow, &frmMain::openRomRequested, mainWindow,
-                     [mainWindow] { romui::askAndOpenRom(mainWindow); });
+                     [mainWindow] { ui::askAndOpenRom(mainWindow); });
     QObject::connect(mainWindow, &frmMain::fileDropped, mainWindow,
-                     [mainWindow](const QString& path) { romui::openRom(path, mainWindow); });
-    setSheetDropCommand([main = QPointer<QWidget>(mainWindow)](SheetWindow& sheet, const QString& path) {
-        romui::openRomOnSheet(path, sheet, main.data());
+                     [mainWindow](const QString& path) { ui::openRom(path, mainWindow); });
+    ui::setSheetDropCommand([main = QPointer<QWidget>(mainWindow)](ui::SheetWindow& sheet, const QString& path) {
+        ui::openRomOnSheet(path, sheet, main.data());
     });
-    setSheetFindCommand(
+    ui::setSheetFindCommand(
         [main = QPointer<QWidget>(mainWindow)](QWidget* sheet) { find::showFindWindow(main.data(), sheet); });
     toolkit::showModeless(mainWindow);
     return mainWindow;

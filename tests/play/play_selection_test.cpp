@@ -28,8 +28,8 @@ using Ids = std::vector<std::string>;
 class RomFile {
 public:
     RomFile(const std::string& name, const std::map<int, unsigned char>& bytes)
-        : folder_(fs::temp_directory_path() / ("quorvantis-play-selection-" + std::to_string(::getpid()) + "-" +
-                                               std::to_string(count_++))),
+        : folder_(fs::temp_directory_path() /
+                  ("quorvantis-play-selection-" + std::to_string(::getpid()) + "-" + std::to_string(count_++))),
           path_(folder_ / name) {
         fs::create_directories(folder_);
         std::string image(16 + 0x8000 + 0x2000, '\0');
@@ -124,8 +124,7 @@ TEST(PlaySelection, OwnCodesDecodeOrAreRefusedByName) {
     const Case cases[] = {
         {"", {}, 0, ""},
         {"sxiopo", {"1"}, 1, ""},
-        {"SXIOPO, SXIOPB; C2C1-CF6F", {}, 1,
-         "Correct or remove your own code SXIOPB ("},
+        {"SXIOPO, SXIOPB; C2C1-CF6F", {}, 1, "Correct or remove your own code SXIOPB ("},
         {" SXIOPO+AAEAULPA ", {}, 2, ""},
         // Entries 2 and 3 both patch $B7DE with different values.
         {"", {"2", "3"}, 0, "2 (IESUTYZA) and 3 (AESUTYZE) patch $B7DE with different values: choose one."},
