@@ -19,6 +19,7 @@
 namespace {
 
 using namespace quorvantis;
+using namespace quorvantis::ui;
 
 constexpr std::string_view kLargest = "snsFinalFantasy3";
 

@@ -48,6 +48,7 @@ extern char** environ;
 namespace {
 
 using namespace quorvantis;
+using namespace quorvantis::ui;
 
 long long nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())

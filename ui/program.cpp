@@ -32,11 +32,11 @@ MainWindow* startProgram() {
     QObject::connect(mainWindow, &MainWindow::findRequested,
                      [mainWindow] { showFindWindow(mainWindow, mainWindow); });
     QObject::connect(mainWindow, &MainWindow::openRomRequested, mainWindow,
-                     [mainWindow] { romui::askAndOpenRom(mainWindow); });
+                     [mainWindow] { askAndOpenRom(mainWindow); });
     QObject::connect(mainWindow, &MainWindow::fileDropped, mainWindow,
-                     [mainWindow](const QString& path) { romui::openRom(path, mainWindow); });
+                     [mainWindow](const QString& path) { openRom(path, mainWindow); });
     setSheetDropCommand([main = QPointer<QWidget>(mainWindow)](SheetWindow& sheet, const QString& path) {
-        romui::openRomOnSheet(path, sheet, main.data());
+        openRomOnSheet(path, sheet, main.data());
     });
     setSheetFindCommand(
         [main = QPointer<QWidget>(mainWindow)](QWidget* sheet) { showFindWindow(main.data(), sheet); });

@@ -41,7 +41,7 @@ namespace {
 
 using quorvantis::Catalogue;
 using quorvantis::ui::MainWindow;
-using quorvantis::SheetWindow;
+using quorvantis::ui::SheetWindow;
 namespace ui = quorvantis::ui;
 namespace tk = quorvantis::toolkit;
 
@@ -71,7 +71,7 @@ const WindowCase kWindows[] = {
     {"frmSNESSPecs", [] { return new ui::SnesSpecsWindow; }},
     {"frmAbout", [] { return new ui::AboutWindow; }},
     {"frmFind", [] { return new quorvantis::ui::FindWindow(nullptr); }},
-    {"frmPlay", [] { return new quorvantis::PlayDialog({"nes1942", -1, {}}, nullptr); }},
+    {"frmPlay", [] { return new quorvantis::ui::PlayDialog({"nes1942", -1, {}}, nullptr); }},
 };
 
 void PrintTo(const WindowCase& window, std::ostream* out) { *out << window.label; }
@@ -325,7 +325,7 @@ TEST(AboutAccessibility, ReadsFromTopToBottomWithEachLinkInItsPlace) {
 }
 
 TEST(PlayDialogAccessibility, EveryControlSaysWhatItIsForAndARowReadsWhole) {
-    quorvantis::PlayDialog dialog({"nes1942", -1, {}}, nullptr);
+    quorvantis::ui::PlayDialog dialog({"nes1942", -1, {}}, nullptr);
     EXPECT_EQ(spokenName(&dialog), "Play - 1942 [NES] - Quorvantis");
     EXPECT_EQ(role(&dialog), QAccessible::Dialog);
     expectControls(&dialog, {

@@ -33,7 +33,7 @@ protected:
     // Closes the sheet windows, then the main window, which deletes itself.
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<SheetWindow*>(w)) w->close();
+            if (qobject_cast<ui::SheetWindow*>(w)) w->close();
         if (main_) main_->close();
         flushDeletes();
     }

@@ -210,7 +210,7 @@ void FindWindow::openResult(int row) {
     const std::string key(entry.key);
     const int paragraph = result.kind == sheets::ResultKind::Code ? result.entry->paragraph : -1;
     QPointer<FindWindow> self(this);
-    openSheet(key, mode, mainWindow_.data(), paragraph);
+    ui::openSheet(key, mode, mainWindow_.data(), paragraph);
     // A modal sheet has closed again: back to the results.
     if (mode == WindowMode::Modal && self && isVisible()) {
         raise();
@@ -224,11 +224,11 @@ void FindWindow::playResult(int row) {
         return;
     }
     const sheets::SearchResult& result = model_->results().results[std::size_t(row)];
-    PlayDialogRequest request;
+    ui::PlayDialogRequest request;
     request.key = result.sheet->entry->key;
     if (result.kind == sheets::ResultKind::Code) request.paragraph = result.entry->paragraph;
     QPointer<FindWindow> self(this);
-    openPlayDialog(this, request);
+    ui::openPlayDialog(this, request);
     // Back to the results.
     if (self && isVisible()) {
         raise();

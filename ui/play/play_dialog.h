@@ -5,16 +5,15 @@
 // Opened from a sheet window (Play..., F5) and from the Find window.
 #pragma once
 
-#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "catalogue/catalogue.h"
-#include "sheets/sheet_model.h"
+#include "play/play_selection.h"
 #include "ui/toolkit/window.h"
 
 class QComboBox;
@@ -25,11 +24,9 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
-namespace quorvantis::play {
-class Launch;
-}
+namespace quorvantis::ui {
 
-namespace quorvantis {
+class LaunchWatch;
 
 // What the dialog opens with.
 struct PlayDialogRequest {
@@ -38,6 +35,10 @@ struct PlayDialogRequest {
     QString romPath;  // the ROM attached to the sheet, or empty
 };
 
+// The window `frmPlay`, a view over a play::PlaySelection: the list
+// `lstCodes`, the fields `txtOwnCodes` and `txtRom`, `cmdBrowse`, the core
+// choice `cboCore`, the labels `lblOwnCodes`, `lblRom` and `lblStatus`, and
+// `cmdPlay`, `cmdExport` and `cmdClose`.
 class PlayDialog : public toolkit::Window {
     Q_OBJECT
 public:
@@ -46,17 +47,17 @@ public:
     PlayDialog(const PlayDialogRequest& request, QWidget* parent);
     ~PlayDialog() override;
 
-    QTreeWidget* codesList() const { return codes_; }
-    QLineEdit* ownCodesField() const { return ownCodes_; }
+    QTreeWidget* codesList() const { return codesList_; }
+    QLineEdit* ownCodesField() const { return ownCodesField_; }
     QLabel* ownCodesInfo() const { return ownCodesInfo_; }
-    QLineEdit* romField() const { return rom_; }
-    QPushButton* browseButton() const { return browse_; }
+    QLineEdit* romField() const { return romField_; }
+    QPushButton* browseButton() const { return browseButton_; }
     QLabel* romInfo() const { return romInfo_; }
-    QComboBox* coreChoice() const { return core_; }
-    QLabel* statusLabel() const { return status_; }
-    QPushButton* playButton() const { return cmdPlay_; }
-    QPushButton* exportButton() const { return cmdExport_; }
-    QPushButton* closeButton() const { return cmdClose_; }
+    QComboBox* coreChoice() const { return coreChoice_; }
+    QLabel* statusLabel() const { return statusLabel_; }
+    QPushButton* playButton() const { return playButton_; }
+    QPushButton* exportButton() const { return exportButton_; }
+    QPushButton* closeButton() const { return closeButton_; }
 
     // The ids of the checked rows, in list order ("3", "10.2", "12b").
     QStringList checkedIds() const;
@@ -66,13 +67,13 @@ public:
     // loop. Whatever keeps it from starting, or ends it with an error in those
     // seconds, is shown in a message over the dialog (with what RetroArch
     // printed); a failure to start is also returned.
-    std::optional<QString> play();
+    Status play();
     // Export...: asks for a file, offering the cheat file formats that fit the
     // console (RetroArch first), named after the ROM when one is chosen, and
     // writes every cheat of the sheet and the user's own, the chosen ones
-    // switched on. A failure is shown in a message naming the file and the
+    // switched on. A failure is told over the dialog, naming the file and the
     // cause, and returned; a cancelled dialog is no failure.
-    std::optional<QString> exportChosen();
+    Status exportChosen();
 
     // Reads the ROM field now (typing reads it once the typing pauses).
     void readRomNow();
@@ -86,9 +87,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    struct Row;
-    struct OwnCode;
-
+    void buildControls();
     void fillCodes(int paragraph);
     void itemChanged(QTreeWidgetItem* item, int column);
     void ownCodesChanged();
@@ -98,42 +97,32 @@ private:
     void updateCommands();
     // The status line when nothing else is to be said: what Play would start.
     void showWhatPlayDoes();
-    void pollLaunch();
+    void launchSettledWith(const play::LaunchStatus& status);
     void setStatus(const QString& text);
-    std::optional<QString> failed(const QString& message);
-    // The cheats of the sheet and the user's own, the chosen ones enabled;
-    // or the message that refuses them.
-    struct Chosen;
-    Chosen chosenCheats() const;
+    Error failed(const QString& message);
 
-    std::string key_;
-    Platform platform_ = Platform::NES;
+    play::PlaySelection selection_;
     QString title_;
-    sheets::SheetData sheet_;
-    std::vector<Row> rows_;
-    std::vector<OwnCode> own_;
-    struct RomState;
-    std::unique_ptr<RomState> romState_;
+    QString romFieldRead_;  // the ROM field's text when it was last read
     struct Cores;
     std::unique_ptr<Cores> cores_;
     QString missing_;  // what keeps Play from working, in words; empty when nothing does
-
-    QTreeWidget* codes_ = nullptr;
-    QLineEdit* ownCodes_ = nullptr;
-    QLabel* ownCodesInfo_ = nullptr;
-    QLineEdit* rom_ = nullptr;
-    QPushButton* browse_ = nullptr;
-    QLabel* romInfo_ = nullptr;
-    QComboBox* core_ = nullptr;
-    QLabel* status_ = nullptr;
-    QPushButton* cmdPlay_ = nullptr;
-    QPushButton* cmdExport_ = nullptr;
-    QPushButton* cmdClose_ = nullptr;
-    QTimer* romTyping_ = nullptr;
-    QTimer* watch_ = nullptr;
-    QElapsedTimer watching_;  // since Play started RetroArch
-    std::unique_ptr<play::Launch> launch_;
     QString launchedWith_;  // "1942 with 2 codes", for the status line
+
+    QTreeWidget* codesList_ = nullptr;
+    std::vector<QTreeWidgetItem*> items_;  // one a row of selection_
+    QLineEdit* ownCodesField_ = nullptr;
+    QLabel* ownCodesInfo_ = nullptr;
+    QLineEdit* romField_ = nullptr;
+    QPushButton* browseButton_ = nullptr;
+    QLabel* romInfo_ = nullptr;
+    QComboBox* coreChoice_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+    QPushButton* playButton_ = nullptr;
+    QPushButton* exportButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QTimer* romTypingTimer_ = nullptr;
+    LaunchWatch* launchWatch_ = nullptr;
     bool updatingChecks_ = false;
 };
 
@@ -142,4 +131,4 @@ private:
 // input. An unknown key opens nothing.
 void openPlayDialog(QWidget* from, const PlayDialogRequest& request);
 
-}  // namespace quorvantis
+}  // namespace quorvantis::ui

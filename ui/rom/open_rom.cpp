@@ -13,11 +13,11 @@
 #include "rom/releases.h"
 #include "rom/rom_image.h"
 #include "ui/sheet/sheet_window.h"
-#include "ui/toolkit/open_dialog.h"
+#include "ui/codes/rom_file.h"
 #include "ui/toolkit/text.h"
 #include "ui/toolkit/window.h"
 
-namespace quorvantis::romui {
+namespace quorvantis::ui {
 
 using toolkit::fromUtf8;
 
@@ -67,10 +67,7 @@ bool openIdentified(const rom::RomImage& image, const rom::Identification& ident
 }  // namespace
 
 void askAndOpenRom(QWidget* mainWindow) {
-    const std::optional<QString> path = toolkit::askOpenFile(
-        mainWindow, QStringLiteral("Open ROM"),
-        {QStringLiteral("NES and SNES ROMs (*.nes *.unh *.unf *.sfc *.smc *.swc *.fig)"),
-         QStringLiteral("All files (*)")});
+    const std::optional<QString> path = askRomFile(mainWindow, QStringLiteral("Open ROM"), std::nullopt);
     if (path) openRom(*path, mainWindow);
 }
 
@@ -110,4 +107,4 @@ void openRomOnSheet(const QString& path, SheetWindow& sheet, QWidget* mainWindow
         sheet.attachRom(*image, identification, path);
 }
 
-}  // namespace quorvantis::romui
+}  // namespace quorvantis::ui

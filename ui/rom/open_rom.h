@@ -13,11 +13,9 @@
 
 class QWidget;
 
-namespace quorvantis {
+namespace quorvantis::ui {
 
 class SheetWindow;
-
-namespace romui {
 
 // The object name of the messages.
 inline constexpr const char* kRomMessageName = "romMessage";
@@ -33,5 +31,4 @@ void openRom(const QString& path, QWidget* mainWindow);
 // `mainWindow` (of the sheet itself when there is none).
 void openRomOnSheet(const QString& path, SheetWindow& sheet, QWidget* mainWindow);
 
-}  // namespace romui
-}  // namespace quorvantis
+}  // namespace quorvantis::ui

@@ -10,7 +10,7 @@
 #include "ui/toolkit/rich_text_view.h"
 #include "ui/toolkit/text.h"
 
-namespace quorvantis {
+namespace quorvantis::ui {
 
 using toolkit::fromUtf8;
 
@@ -107,4 +107,4 @@ QString SheetCodes::allCodesText() const {
     return text;
 }
 
-}  // namespace quorvantis
+}  // namespace quorvantis::ui

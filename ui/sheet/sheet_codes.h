@@ -15,7 +15,7 @@
 
 class QTextDocument;
 
-namespace quorvantis {
+namespace quorvantis::ui {
 
 class SheetCodes {
 public:
@@ -68,4 +68,4 @@ private:
 // told by its number alone: what the view needs without reading the sheet.
 bool isEntryLine(const QString& paragraphText);
 
-}  // namespace quorvantis
+}  // namespace quorvantis::ui

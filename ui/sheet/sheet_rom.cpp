@@ -6,12 +6,13 @@
 #include <variant>
 
 #include "sheets/sheet_model.h"
+#include "ui/codes/fit_marks.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/rich_text_view.h"
 #include "ui/toolkit/text.h"
 
-namespace quorvantis {
+namespace quorvantis::ui {
 
 using toolkit::fromUtf8;
 
@@ -85,7 +86,7 @@ QString SheetRom::recognition() const {
 QString SheetRom::legend() {
     QStringList parts;
     for (rom::Fit fit : {rom::Fit::Fits, rom::Fit::DoesNotFit, rom::Fit::Unchecked})
-        parts << mark(fit) + u' ' + markName(fit);
+        parts << fitMark(fit);
     return parts.join(QStringLiteral("   "));
 }
 
@@ -98,27 +99,11 @@ const rom::CodeCheck* SheetRom::verdictOf(const SheetCodes::Spot& spot) const {
 }
 
 QString SheetRom::describe(const rom::CodeVerdict& verdict) {
-    QString text = mark(verdict.fit) + u' ' + markName(verdict.fit);
+    QString text = fitMark(verdict.fit);
     if (verdict.fit != rom::Fit::Unchecked) text += QStringLiteral(" this ROM");
     if (!verdict.detail.empty()) text += QStringLiteral(": ") + fromUtf8(verdict.detail);
     return text;
 }
-
-QString SheetRom::mark(rom::Fit fit) { return fromUtf8(rom::fitSign(fit)); }
-
-QColor SheetRom::colour(rom::Fit fit) {
-    switch (fit) {
-        case rom::Fit::Fits:
-            return QColor(0, 128, 0);
-        case rom::Fit::DoesNotFit:
-            return QColor(204, 0, 0);
-        case rom::Fit::Unchecked:
-            break;
-    }
-    return QColor(112, 112, 112);
-}
-
-QString SheetRom::markName(rom::Fit fit) { return fromUtf8(rom::fitText(fit)); }
 
 void SheetRom::markCodes(toolkit::RichTextView& view, const SheetCodes& codes) const {
     // From the end, so that the positions still to be marked stay put.
@@ -127,11 +112,11 @@ void SheetRom::markCodes(toolkit::RichTextView& view, const SheetCodes& codes) c
         const rom::CodeCheck* code = verdictOf(*spot);
         if (!code) continue;
         QTextCharFormat format;
-        format.setForeground(colour(code->verdict.fit));
+        format.setForeground(fitColour(code->verdict.fit));
         format.setFontWeight(QFont::Bold);
         format.setFontUnderline(false);
         // A no-break space keeps the sign on the code's line.
-        view.annotate(spot->start + spot->length, QStringLiteral("\u00A0") + mark(code->verdict.fit), format);
+        view.annotate(spot->start + spot->length, QStringLiteral("\u00A0") + fitMarkSign(code->verdict.fit), format);
     }
 }
 
@@ -140,7 +125,7 @@ QLabel* SheetRom::makeBand() const {
     QStringList marks;
     for (rom::Fit fit : {rom::Fit::Fits, rom::Fit::DoesNotFit, rom::Fit::Unchecked})
         marks << QStringLiteral("<span style=\"color:%1\"><b>%2</b></span>&nbsp;%3")
-                      .arg(colour(fit).name(), mark(fit), markName(fit).toHtmlEscaped());
+                      .arg(fitColour(fit).name(), fitMarkSign(fit), fitMarkWords(fit).toHtmlEscaped());
     auto* band = new QLabel;
     toolkit::nameControl(band, QStringLiteral("lblRom"));
     band->setTextFormat(Qt::RichText);
@@ -162,4 +147,4 @@ QLabel* SheetRom::makeBand() const {
     return band;
 }
 
-}  // namespace quorvantis
+}  // namespace quorvantis::ui

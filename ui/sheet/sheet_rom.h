@@ -3,12 +3,12 @@
 //
 // The view marks every code with a coloured sign after it: a green tick
 // (fits this ROM), a red cross (does not fit) or a grey question mark
-// (cannot be checked); the code's tooltip says what was found. A band above
+// (cannot be checked), the marks of fit_marks.h; the code's tooltip says
+// what was found. A band above
 // the text names the file, sums the verdicts up and says how the file was
 // recognised.
 #pragma once
 
-#include <QColor>
 #include <QString>
 #include <cstddef>
 #include <string>
@@ -28,6 +28,8 @@ namespace quorvantis {
 namespace toolkit {
 class RichTextView;
 }
+
+namespace ui {
 
 class SheetRom {
 public:
@@ -49,10 +51,6 @@ public:
     // The tooltip's line: "fits this ROM: compare byte $CE in 3 of 16 banks".
     static QString describe(const rom::CodeVerdict& verdict);
 
-    static QString mark(rom::Fit fit);  // the sign after a code
-    static QColor colour(rom::Fit fit);
-    static QString markName(rom::Fit fit);  // "fits", "does not fit", "cannot be checked"
-
     // Puts the marks after the codes of `codes` in `view` (whose document
     // `codes` lies over); document positions after a mark move.
     void markCodes(toolkit::RichTextView& view, const SheetCodes& codes) const;
@@ -67,4 +65,5 @@ private:
     std::vector<std::size_t> itemOfEntry_;  // SheetCodes entry -> SheetData item
 };
 
+}  // namespace ui
 }  // namespace quorvantis

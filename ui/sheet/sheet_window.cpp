@@ -20,6 +20,7 @@
 
 #include "sheets/cheat_export.h"
 #include "sheets/sheet_model.h"
+#include "ui/codes/cheat_file_export.h"
 #include "ui/play/play_dialog.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/context_menu.h"
@@ -35,7 +36,7 @@
 #include "ui/toolkit/twips.h"
 #include "ui/toolkit/window.h"
 
-namespace quorvantis {
+namespace quorvantis::ui {
 
 using toolkit::twipsRect;
 
@@ -84,28 +85,28 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     // Assistive tools tell sheet windows apart by their captions.
     setAccessibleName(windowTitle());
 
-    rtb_ = new toolkit::RichTextView(this);
-    toolkit::nameControl(rtb_, QStringLiteral("rtb"));
-    rtb_->setGeometry(twipsRect(0, 0, entry.viewWidth, kViewHeight));
+    view_ = new toolkit::RichTextView(this);
+    toolkit::nameControl(view_, QStringLiteral("rtb"));
+    view_->setGeometry(twipsRect(0, 0, entry.viewWidth, kViewHeight));
     // A line breaks between codes, never at a code's hyphen.
-    rtb_->load(entry.document, isEntryLine);
+    view_->load(entry.document, isEntryLine);
 
     const QFont font = toolkit::windowFont();
-    cmdClose_ = toolkit::makeButton(this, QStringLiteral("cmdClose"), twipsRect(0, 7440, 1215, 495),
-                                    QStringLiteral("Close"), font);
-    cmdPrint_ = toolkit::makeButton(this, QStringLiteral("cmdPrint"), twipsRect(4800, 7440, 1215, 495),
-                                    QStringLiteral("Print"), font);
+    closeButton_ = toolkit::makeButton(this, QStringLiteral("cmdClose"), twipsRect(0, 7440, 1215, 495),
+                                       QStringLiteral("Close"), font);
+    printButton_ = toolkit::makeButton(this, QStringLiteral("cmdPrint"), twipsRect(4800, 7440, 1215, 495),
+                                       QStringLiteral("Print"), font);
     // Over the view's lower edge, in front of it; hidden until there is
     // something to confirm.
-    notice_ = new toolkit::Notice(rtb_, QStringLiteral("lblNotice"));
-    toolkit::describeControl(rtb_, QStringLiteral("Code sheet: %1").arg(title_),
+    notice_ = new toolkit::Notice(view_, QStringLiteral("lblNotice"));
+    toolkit::describeControl(view_, QStringLiteral("Code sheet: %1").arg(title_),
                              QStringLiteral("The game's information and its Game Genie codes"));
     toolkit::describeControl(
-        cmdPrint_, QStringLiteral("Print"),
+        printButton_, QStringLiteral("Print"),
         QStringLiteral("Print the code sheet, or the selected part of it, on the default printer"));
-    toolkit::describeControl(cmdClose_, QStringLiteral("Close"), QStringLiteral("Close the code sheet"));
-    connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
-    connect(cmdPrint_, &QPushButton::clicked, this, [this] { print(); });
+    toolkit::describeControl(closeButton_, QStringLiteral("Close"), QStringLiteral("Close the code sheet"));
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+    connect(printButton_, &QPushButton::clicked, this, [this] { print(); });
     // The view's context menu and the window's shortcuts for it.
     copy_ = makeAction(this, QStringLiteral("mnuRtbCopy"), QStringLiteral("Copy"), QKeySequence::Copy);
     copyCode_ = makeAction(this, QStringLiteral("mnuRtbCopyCode"), QStringLiteral("Copy Code"), {});
@@ -118,8 +119,8 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     play_ = makeAction(this, QStringLiteral("mnuRtbPlay"), QStringLiteral("Play..."), QKeySequence(Qt::Key_F5));
     copy_->setShortcuts(QKeySequence::Copy);  // Ctrl+C, and Ctrl+Insert where that is usual
     copy_->setEnabled(false);
-    connect(rtb_, &QTextEdit::copyAvailable, copy_, &QAction::setEnabled);
-    connect(copy_, &QAction::triggered, rtb_, &QTextEdit::copy);
+    connect(view_, &QTextEdit::copyAvailable, copy_, &QAction::setEnabled);
+    connect(copy_, &QAction::triggered, view_, &QTextEdit::copy);
     connect(copyCode_, &QAction::triggered, this, [this] {
         const QString codes = menuCodes_ ? *menuCodes_ : codesUnderCursor();
         if (codes.isEmpty()) return;
@@ -137,17 +138,17 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
         notice_->announce(entries == 1 ? QStringLiteral("Copied the codes of the one entry")
                                        : QStringLiteral("Copied the codes of all %1 entries").arg(entries));
     });
-    connect(exportCheats_, &QAction::triggered, this, [this] { exportCheats(); });
-    connect(saveAsPdf_, &QAction::triggered, this, [this] { saveAsPdf(); });
+    connect(exportCheats_, &QAction::triggered, this, [this] { (void)exportCheats(); });
+    connect(saveAsPdf_, &QAction::triggered, this, [this] { (void)saveAsPdf(); });
     connect(play_, &QAction::triggered, this, [this] { openPlay(); });
-    rtb_->installEventFilter(this);
-    rtb_->viewport()->installEventFilter(this);
-    toolkit::enableKeyboardContextMenu(rtb_);
+    view_->installEventFilter(this);
+    view_->viewport()->installEventFilter(this);
+    toolkit::enableKeyboardContextMenu(view_);
 
-    setTabOrder(cmdPrint_, cmdClose_);
-    setTabOrder(cmdClose_, rtb_);
-    setTabOrder(rtb_, cmdPrint_);
-    cmdPrint_->setFocus();
+    setTabOrder(printButton_, closeButton_);
+    setTabOrder(closeButton_, view_);
+    setTabOrder(view_, printButton_);
+    printButton_->setFocus();
 
     auto* find = new QAction(QStringLiteral("Find..."), this);
     find->setShortcut(QKeySequence::Find);
@@ -162,21 +163,21 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
 }
 
 void SheetWindow::showParagraph(int paragraph) {
-    const QTextBlock block = rtb_->document()->findBlockByNumber(paragraph);
+    const QTextBlock block = view_->document()->findBlockByNumber(paragraph);
     if (!block.isValid()) return;
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-    rtb_->setTextCursor(cursor);
-    if (rtb_->isVisible())
+    view_->setTextCursor(cursor);
+    if (view_->isVisible())
         scrollToParagraph(paragraph);
     else
         pendingParagraph_ = paragraph;
 }
 
 void SheetWindow::scrollToParagraph(int paragraph) {
-    const QTextBlock block = rtb_->document()->findBlockByNumber(paragraph);
+    const QTextBlock block = view_->document()->findBlockByNumber(paragraph);
     if (!block.isValid()) return;
-    QAbstractTextDocumentLayout* layout = rtb_->document()->documentLayout();
+    QAbstractTextDocumentLayout* layout = view_->document()->documentLayout();
     layout->documentSize();  // lays the whole document out, so the scroll range is final
     // The whole entry in view, its entry line and the description under it,
     // in the middle of the view where the sheet is long enough; an entry
@@ -184,9 +185,9 @@ void SheetWindow::scrollToParagraph(int paragraph) {
     QRectF entry = layout->blockBoundingRect(block);
     if (const QTextBlock description = block.next(); description.isValid())
         entry = entry.united(layout->blockBoundingRect(description));
-    const int height = rtb_->viewport()->height();
+    const int height = view_->viewport()->height();
     const qreal top = entry.height() > height ? entry.top() : entry.center().y() - height / 2.0;
-    QScrollBar* bar = rtb_->verticalScrollBar();
+    QScrollBar* bar = view_->verticalScrollBar();
     bar->setValue(qBound(bar->minimum(), qRound(top), bar->maximum()));
 }
 
@@ -203,18 +204,18 @@ SheetWindow::~SheetWindow() = default;
 void SheetWindow::attachRom(const rom::RomImage& image, const rom::Identification& identification,
                             const QString& path) {
     romPath_ = path;
-    rtb_->clearAnnotations();
+    view_->clearAnnotations();
     relayCodes();
     rom_ = std::make_unique<SheetRom>(image, identification, key_, codes(), platform_);
-    rom_->markCodes(*rtb_, codes());
+    rom_->markCodes(*view_, codes());
     relayCodes();
     QLabel* band = rom_->makeBand();
-    rtb_->setTopBand(band);
-    rtb_->setAccessibleDescription(QStringLiteral("The game's information and its Game Genie codes. %1 %2")
-                                       .arg(rom_->summary(), rom_->recognition()));
+    view_->setTopBand(band);
+    view_->setAccessibleDescription(QStringLiteral("The game's information and its Game Genie codes. %1 %2")
+                                        .arg(rom_->summary(), rom_->recognition()));
     // Tab: Print, Close, the band, the view.
-    setTabOrder(cmdClose_, band);
-    setTabOrder(band, rtb_);
+    setTabOrder(closeButton_, band);
+    setTabOrder(band, view_);
 }
 
 const SheetCodes& SheetWindow::codes() const {
@@ -223,34 +224,34 @@ const SheetCodes& SheetWindow::codes() const {
         sheets::SheetData sheet;
         if (const CatalogueEntry* entry = Catalogue::instance().entryByKey(key_))
             sheet = sheets::readSheet(entry->document, entry->platform, entry->key).data;
-        codes_ = std::make_unique<SheetCodes>(std::move(sheet), platform_, *rtb_->document());
+        codes_ = std::make_unique<SheetCodes>(std::move(sheet), platform_, *view_->document());
     }
     return *codes_;
 }
 
 void SheetWindow::relayCodes() {
-    if (codes_) codes_ = std::make_unique<SheetCodes>(codes_->sheet(), platform_, *rtb_->document());
+    if (codes_) codes_ = std::make_unique<SheetCodes>(codes_->sheet(), platform_, *view_->document());
 }
 
 std::optional<std::pair<SheetCodes::Spot, QRect>> SheetWindow::spotAt(const QPoint& point) const {
-    int position = rtb_->cursorForPosition(point).position();
+    int position = view_->cursorForPosition(point).position();
     // A code's ROM mark belongs to the code.
-    if (rtb_->hasAnnotations())
-        while (position > 0 && rtb_->isAnnotation(position - 1)) --position;
+    if (view_->hasAnnotations())
+        while (position > 0 && view_->isAnnotation(position - 1)) --position;
     // The nearest cursor position lies after a letter whose right half is
     // under the pointer.
     for (int at : {position, position - 1}) {
         const std::optional<SheetCodes::Spot> spot = codes().codeAt(at);
         if (!spot) continue;
-        QTextCursor first(rtb_->document());
+        QTextCursor first(view_->document());
         first.setPosition(spot->start);
-        QTextCursor last(rtb_->document());
+        QTextCursor last(view_->document());
         int past = spot->start + spot->length;
-        if (rtb_->hasAnnotations())
-            while (rtb_->isAnnotation(past)) ++past;
+        if (view_->hasAnnotations())
+            while (view_->isAnnotation(past)) ++past;
         last.setPosition(past);
-        const QRect start = rtb_->cursorRect(first);
-        const QRect end = rtb_->cursorRect(last);
+        const QRect start = view_->cursorRect(first);
+        const QRect end = view_->cursorRect(last);
         if (start.top() != end.top()) continue;  // wrapped: no single rectangle
         const QRect rect(start.topLeft(), QPoint(end.left(), start.bottom()));
         if (rect.contains(point)) return std::pair{*spot, rect};
@@ -260,16 +261,16 @@ std::optional<std::pair<SheetCodes::Spot, QRect>> SheetWindow::spotAt(const QPoi
 
 QString SheetWindow::codesUnderPointer(const QPoint& point) const {
     if (const auto spot = spotAt(point)) return codes().setText(spot->first.entry, spot->first.set);
-    const int block = rtb_->cursorForPosition(point).blockNumber();
+    const int block = view_->cursorForPosition(point).blockNumber();
     if (const auto entry = codes().entryAtBlock(block)) return codes().setText(*entry, 0);
     return {};
 }
 
 QString SheetWindow::codesUnderCursor() const {
-    const QTextCursor cursor = rtb_->textCursor();
+    const QTextCursor cursor = view_->textCursor();
     for (int at : {cursor.position(), cursor.position() - 1}) {
         const auto spot = codes().codeAt(at);
-        if (spot && rtb_->document()->findBlock(spot->start) == cursor.block())
+        if (spot && view_->document()->findBlock(spot->start) == cursor.block())
             return codes().setText(spot->entry, spot->set);
     }
     if (const auto entry = codes().entryAtBlock(cursor.blockNumber())) return codes().setText(*entry, 0);
@@ -288,13 +289,13 @@ void SheetWindow::showContextMenu(const QPoint& viewPoint, const QString& codesT
     menu.addAction(exportCheats_);
     menu.addAction(saveAsPdf_);
     menuCodes_ = codesThere;
-    menuParagraph_ = paragraphAt(rtb_->cursorForPosition(rtb_->viewport()->mapFrom(rtb_, viewPoint)).blockNumber());
+    menuParagraph_ = paragraphAt(view_->cursorForPosition(view_->viewport()->mapFrom(view_, viewPoint)).blockNumber());
     const bool hasCodes = !codes().entries().empty();
     copyCode_->setEnabled(!codesThere.isEmpty());
     copyAllCodes_->setEnabled(hasCodes);
     exportCheats_->setEnabled(hasCodes);
     play_->setEnabled(hasCodes);
-    menu.exec(rtb_->mapToGlobal(viewPoint));
+    menu.exec(view_->mapToGlobal(viewPoint));
     menuCodes_.reset();
     menuParagraph_.reset();
     for (QAction* action : {copyCode_, copyAllCodes_, exportCheats_, play_}) action->setEnabled(true);
@@ -307,66 +308,50 @@ int SheetWindow::paragraphAt(int block) const {
 
 void SheetWindow::openPlay() {
     if (codes().entries().empty()) {
-        failed(QStringLiteral("This sheet has no codes to play with."));
+        (void)tellFailure(this, QStringLiteral("This sheet has no codes to play with."));
         return;
     }
     PlayDialogRequest request;
     request.key = key_;
     if (rom_) request.romPath = romPath_;
     // The entry where the menu was opened, or under the text cursor.
-    request.paragraph = menuParagraph_ ? *menuParagraph_ : paragraphAt(rtb_->textCursor().blockNumber());
+    request.paragraph = menuParagraph_ ? *menuParagraph_ : paragraphAt(view_->textCursor().blockNumber());
     openPlayDialog(this, request);
 }
 
-std::optional<toolkit::SaveChoice> SheetWindow::askSaveFile(const QString& caption,
-                                                            const std::vector<toolkit::FileType>& types) {
-    return toolkit::askSaveFile(this, caption, toolkit::fileNameFor(title_, QString::fromStdString(key_)), types);
-}
-
-std::optional<QString> SheetWindow::failed(const QString& message) {
-    // As a failed print is told: over the window, without waiting for the user.
-    toolkit::showMessage(this, QStringLiteral("saveFailureMessage"), message);
-    return message;
-}
-
-std::optional<QString> SheetWindow::failedToSave(const QString& path, const QString& cause) {
-    return failed(QStringLiteral("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(path), cause));
-}
+QString SheetWindow::fileName() const { return toolkit::fileNameFor(title_, QString::fromStdString(key_)); }
 
 void SheetWindow::confirmSaved(const QString& path) {
     notice_->announce(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
 }
 
-std::optional<QString> SheetWindow::exportCheats() {
-    if (codes().entries().empty()) return failed(QStringLiteral("This sheet has no codes to export."));
-    const std::vector<sheets::CheatFormat> formats = sheets::formatsFor(platform_);
-    std::vector<toolkit::FileType> types;
-    for (sheets::CheatFormat format : formats)
-        types.push_back({fromUtf8(sheets::formatLabel(format)), fromUtf8(sheets::fileExtension(format))});
-    const auto choice = askSaveFile(QStringLiteral("Export Cheats"), types);
-    if (!choice) return std::nullopt;
-
-    const sheets::CheatExport exported = sheets::exportCheats(codes().sheet(), platform_, formats.at(choice->type));
-    if (!exported.error.empty())
-        return failed(QStringLiteral("Could not export the cheats: %1").arg(fromUtf8(exported.error)));
-    if (std::optional<QString> cause = toolkit::saveFileWhole(choice->path, exported.text))
-        return failedToSave(choice->path, *cause);
-    confirmSaved(choice->path);
-    return std::nullopt;
+Status SheetWindow::exportCheats() {
+    if (codes().entries().empty()) return tellFailure(this, QStringLiteral("This sheet has no codes to export."));
+    CheatFileExport what;
+    what.platform = platform_;
+    what.baseName = fileName();
+    what.write = [this](sheets::CheatFormat format) {
+        return sheets::exportCheats(codes().sheet(), platform_, format);
+    };
+    const Result<std::optional<QString>> written = exportCheatFile(this, what);
+    if (!written) return written.error();
+    if (*written) confirmSaved(**written);
+    return {};
 }
 
-std::optional<QString> SheetWindow::saveAsPdf() {
-    const auto choice =
-        askSaveFile(QStringLiteral("Save as PDF"), {{QStringLiteral("PDF document"), QStringLiteral("pdf")}});
-    if (!choice) return std::nullopt;
-    if (std::optional<QString> cause = toolkit::saveViewAsPdf(*rtb_, choice->path, windowTitle()))
-        return failedToSave(choice->path, *cause);
+Status SheetWindow::saveAsPdf() {
+    const auto choice = toolkit::askSaveFile(this, QStringLiteral("Save as PDF"), fileName(),
+                                             {{QStringLiteral("PDF document"), QStringLiteral("pdf")}});
+    if (!choice) return {};
+    if (std::optional<QString> cause = toolkit::saveViewAsPdf(*view_, choice->path, windowTitle()))
+        return tellFailure(
+            this, QStringLiteral("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(choice->path), *cause));
     confirmSaved(choice->path);
-    return std::nullopt;
+    return {};
 }
 
 toolkit::PrintJob* SheetWindow::print() {
-    auto* job = toolkit::PrintJob::start(*rtb_, windowTitle(), this);
+    auto* job = toolkit::PrintJob::start(*view_, windowTitle(), this);
     connect(job, &toolkit::PrintJob::finished, this, [this](const QString& failure) {
         if (!failure.isEmpty())
             toolkit::showMessage(this, QStringLiteral("printFailureMessage"),
@@ -376,56 +361,28 @@ toolkit::PrintJob* SheetWindow::print() {
 }
 
 bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == rtb_->viewport() && event->type() == QEvent::ToolTip) {
+    if (watched == view_->viewport() && event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         if (const auto spot = spotAt(help->pos())) {
             QString tip = codes().describe(spot->first);
             if (const rom::CodeCheck* verdict = rom_ ? rom_->verdictOf(spot->first) : nullptr)
                 tip += u'\n' + SheetRom::describe(verdict->verdict);
-            QToolTip::showText(help->globalPos(), tip, rtb_->viewport(), spot->second);
+            QToolTip::showText(help->globalPos(), tip, view_->viewport(), spot->second);
         } else
             QToolTip::hideText();
         return true;
     }
-    if ((watched == rtb_ || watched == rtb_->viewport()) && event->type() == QEvent::ContextMenu) {
+    if ((watched == view_ || watched == view_->viewport()) && event->type() == QEvent::ContextMenu) {
         const auto* request = static_cast<QContextMenuEvent*>(event);
         if (request->reason() == QContextMenuEvent::Mouse) {
-            const QPoint point = watched == rtb_ ? rtb_->viewport()->mapFrom(rtb_, request->pos()) : request->pos();
-            showContextMenu(rtb_->viewport()->mapTo(rtb_, point), codesUnderPointer(point));
+            const QPoint point = watched == view_ ? view_->viewport()->mapFrom(view_, request->pos()) : request->pos();
+            showContextMenu(view_->viewport()->mapTo(view_, point), codesUnderPointer(point));
         } else {
-            showContextMenu(toolkit::keyboardMenuPosition(*rtb_), codesUnderCursor());
+            showContextMenu(toolkit::keyboardMenuPosition(*view_), codesUnderCursor());
         }
         return true;
     }
     return toolkit::Window::eventFilter(watched, event);
-}
-
-SheetWindow* openSheetWindow(std::string_view key) {
-    for (QWidget* widget : QApplication::topLevelWidgets()) {
-        auto* window = qobject_cast<SheetWindow*>(widget);
-        if (window && window->isVisible() && window->entryKey() == key) return window;
-    }
-    return nullptr;
-}
-
-void openSheet(std::string_view key, WindowMode mode, QWidget* mainWindow, int paragraph,
-               const std::function<void(SheetWindow&)>& prepare) {
-    if (SheetWindow* open = openSheetWindow(key)) {
-        if (prepare) prepare(*open);
-        toolkit::showModeless(open);
-        if (paragraph >= 0) open->showParagraph(paragraph);
-        return;
-    }
-    const CatalogueEntry* entry = Catalogue::instance().entryByKey(key);
-    if (!entry) return;
-    auto* window = new SheetWindow(*entry);
-    if (prepare) prepare(*window);
-    if (paragraph >= 0) window->showParagraph(paragraph);
-    if (mainWindow) toolkit::setOuterTopLeft(*window, toolkit::outerTopLeft(*mainWindow));
-    if (mode == WindowMode::Modal)
-        toolkit::showModal(window);
-    else
-        toolkit::showModeless(window);
 }
 
 void setSheetFindCommand(std::function<void(QWidget*)> command) { findCommand() = std::move(command); }
@@ -434,9 +391,4 @@ void setSheetDropCommand(std::function<void(SheetWindow&, const QString&)> comma
     dropCommand() = std::move(command);
 }
 
-void openRow(Platform platform, LetterGroup group, int position, QWidget* mainWindow) {
-    if (auto row = Catalogue::instance().resolveRow(platform, group, position))
-        openSheet(row->entryKey, row->mode, mainWindow);
-}
-
-}  // namespace quorvantis
+}  // namespace quorvantis::ui

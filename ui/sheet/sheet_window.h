@@ -22,10 +22,10 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "catalogue/catalogue.h"
 #include "ui/sheet/sheet_codes.h"
 #include "ui/sheet/sheet_rom.h"
-#include "ui/toolkit/save_dialog.h"
 #include "ui/toolkit/window.h"
 
 class QAction;
@@ -39,6 +39,10 @@ class PrintJob;
 class RichTextView;
 }  // namespace toolkit
 
+namespace ui {
+
+// The window `SheetWindow`: the view `rtb` (view_) with the buttons `cmdPrint`
+// (printButton_) and `cmdClose` (closeButton_) under it.
 class SheetWindow : public toolkit::Window {
     Q_OBJECT
 public:
@@ -49,9 +53,9 @@ public:
     ~SheetWindow() override;
 
     const std::string& entryKey() const { return key_; }
-    toolkit::RichTextView* view() const { return rtb_; }
-    QPushButton* printButton() const { return cmdPrint_; }
-    QPushButton* closeButton() const { return cmdClose_; }
+    toolkit::RichTextView* view() const { return view_; }
+    QPushButton* printButton() const { return printButton_; }
+    QPushButton* closeButton() const { return closeButton_; }
     // The confirmation shown for a while over the view's lower edge after
     // Copy Code, Copy All Codes, Export Cheats and Save as PDF.
     toolkit::Notice* notice() const { return notice_; }
@@ -87,10 +91,10 @@ public:
     // asks for a file and writes the pages that Print makes into it. When the
     // file cannot be written, says so as a failed print is told (a message
     // over the window that nothing waits for), naming the file and the cause,
-    // and returns the message; a cancelled dialog is no failure.
+    // and returns the failure; a cancelled dialog is no failure.
     // A file written is confirmed by the notice ("Saved 1942.cht").
-    std::optional<QString> exportCheats();
-    std::optional<QString> saveAsPdf();
+    Status exportCheats();
+    Status saveAsPdf();
 
     // Checks the sheet's codes against `image`, identified as
     // `identification`, read from the file `path`, and shows the result: a band above the text, a mark
@@ -120,10 +124,8 @@ private:
     // document, or -1 off the entries.
     int paragraphAt(int block) const;
     void openPlay();
-    // Asks for the file to save into, the sheet's title as its name.
-    std::optional<toolkit::SaveChoice> askSaveFile(const QString& caption, const std::vector<toolkit::FileType>& types);
-    std::optional<QString> failed(const QString& message);
-    std::optional<QString> failedToSave(const QString& path, const QString& cause);
+    // The file name offered for the sheet's files: its title.
+    QString fileName() const;
     void confirmSaved(const QString& path);
 
     void scrollToParagraph(int paragraph);
@@ -143,9 +145,9 @@ private:
     QAction* exportCheats_ = nullptr;
     QAction* saveAsPdf_ = nullptr;
     QAction* play_ = nullptr;
-    toolkit::RichTextView* rtb_ = nullptr;
-    QPushButton* cmdClose_ = nullptr;
-    QPushButton* cmdPrint_ = nullptr;
+    toolkit::RichTextView* view_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QPushButton* printButton_ = nullptr;
     toolkit::Notice* notice_ = nullptr;
 };
 
@@ -177,4 +179,5 @@ void setSheetFindCommand(std::function<void(QWidget* sheetWindow)> command);
 // or no selection, opens nothing.
 void openRow(Platform platform, LetterGroup group, int position, QWidget* mainWindow);
 
+}  // namespace ui
 }  // namespace quorvantis

@@ -17,8 +17,10 @@ QString& lastFolder() {
 
 }  // namespace
 
-std::optional<QString> askOpenFile(QWidget* parent, const QString& caption, const QStringList& filters) {
-    const QString start = !lastFolder().isEmpty() && QDir(lastFolder()).exists() ? lastFolder() : QDir::homePath();
+std::optional<QString> askOpenFile(QWidget* parent, const QString& caption, const QStringList& filters,
+                                   const QString& folder) {
+    QString start = !lastFolder().isEmpty() && QDir(lastFolder()).exists() ? lastFolder() : QDir::homePath();
+    if (!folder.isEmpty() && QDir(folder).exists()) start = folder;
     QFileDialog dialog(parent, caption, start);
     dialog.setObjectName(QString::fromLatin1(kOpenDialogName));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -14,10 +14,11 @@ namespace quorvantis::toolkit {
 inline constexpr const char* kOpenDialogName = "openDialog";
 
 // Asks, in a modal dialog over `parent`, for an existing file to open,
-// starting in the folder of the last file opened while the program runs (at
-// first the user's home folder). `filters` are the dialog's file types in
+// starting in `folder` when given, else in the folder of the last file
+// opened while the program runs (at first the user's home folder). `filters` are the dialog's file types in
 // Qt's form ("ROM images (*.nes *.sfc)"), the first one chosen. The chosen
 // file's absolute path, or none when the user cancels.
-std::optional<QString> askOpenFile(QWidget* parent, const QString& caption, const QStringList& filters);
+std::optional<QString> askOpenFile(QWidget* parent, const QString& caption, const QStringList& filters,
+                                   const QString& folder = {});
 
 }  // namespace quorvantis::toolkit

@@ -3,10 +3,16 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <string_view>
 
 namespace quorvantis::toolkit {
 
 inline QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// A count and its noun: "1 code", "3 codes".
+inline QString plural(std::size_t n, const char* one, const char* many) {
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
 
 }  // namespace quorvantis::toolkit

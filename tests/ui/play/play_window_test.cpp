@@ -47,6 +47,7 @@
 namespace {
 
 using namespace quorvantis;
+using namespace quorvantis::ui;
 using test::flushDeletes;
 
 // Writes an executable shell script.

@@ -73,6 +73,7 @@ int main(int argc, char* argv[]) {
     const QString dir = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(dir);
     using namespace quorvantis;
+    using namespace quorvantis::ui;
 
     bool ok = QApplication::windowIcon().pixmap(QSize(48, 48)).toImage().save(dir + QStringLiteral("/icon.png"));
     auto* main = new ui::MainWindow;

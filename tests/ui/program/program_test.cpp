@@ -23,7 +23,7 @@ using quorvantis::Catalogue;
 using quorvantis::ui::MainWindow;
 using quorvantis::LetterGroup;
 using quorvantis::Platform;
-using quorvantis::SheetWindow;
+using quorvantis::ui::SheetWindow;
 using quorvantis::WindowMode;
 
 using quorvantis::test::flushDeletes;
@@ -128,7 +128,7 @@ TEST_F(ProgramTest, TheModelessRowOpensItsSheetWithoutBlockingAndRowsWithoutAShe
     ASSERT_TRUE(row && row->mode == WindowMode::Modeless);
     const ModalSeen seen = whileModal([&] { doubleClickRow(Platform::NES, "B", 0); });
     EXPECT_FALSE(seen.opened);
-    SheetWindow* sheet = quorvantis::openSheetWindow(row->entryKey);
+    SheetWindow* sheet = quorvantis::ui::openSheetWindow(row->entryKey);
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->frameGeometry().topLeft(), main_->frameGeometry().topLeft());
     sheet->close();

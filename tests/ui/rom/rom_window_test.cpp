@@ -55,7 +55,7 @@ using quorvantis::Catalogue;
 using quorvantis::ui::MainWindow;
 using quorvantis::LetterGroup;
 using quorvantis::Platform;
-using quorvantis::SheetWindow;
+using quorvantis::ui::SheetWindow;
 using quorvantis::test::flushDeletes;
 using quorvantis::test::toolTipAt;
 namespace genie = quorvantis::genie;
@@ -249,7 +249,7 @@ protected:
     static QString takeMessage(QWidget* window) {
         QString text;
         for (QMessageBox* box :
-             window->findChildren<QMessageBox*>(QString::fromLatin1(quorvantis::romui::kRomMessageName))) {
+             window->findChildren<QMessageBox*>(QString::fromLatin1(quorvantis::ui::kRomMessageName))) {
             if (!box->isVisible()) continue;
             text = box->text();
             box->close();
@@ -261,7 +261,7 @@ protected:
     SheetWindow* openModelessSheet() {
         showList(Platform::NES, "B");
         doubleClick(Platform::NES, "B", 0);
-        auto* sheet = quorvantis::openSheetWindow("nesBackToTheFuture");
+        auto* sheet = quorvantis::ui::openSheetWindow("nesBackToTheFuture");
         EXPECT_NE(sheet, nullptr);
         if (sheet) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
@@ -320,7 +320,7 @@ TEST_F(RomWindowTest, CtrlOAsksForAFileAndOpensItsSheetWithTheCodesMarked) {
     EXPECT_TRUE(seen.tips[2].contains(QStringLiteral("\n? cannot be checked: "))) << seen.tips[2].toStdString();
     // The main window is as it was.
     EXPECT_TRUE(main_->isVisible());
-    EXPECT_EQ(quorvantis::openSheetWindow("nesArkanoid"), nullptr);
+    EXPECT_EQ(quorvantis::ui::openSheetWindow("nesArkanoid"), nullptr);
 
     // File > Open ROM... and a cancelled dialog: nothing opens.
     int sheets = 0;
@@ -337,7 +337,7 @@ TEST_F(RomWindowTest, CtrlOAsksForAFileAndOpensItsSheetWithTheCodesMarked) {
 TEST_F(RomWindowTest, TheMarkIsPartOfItsCodeForTheTooltip) {
     const QString path = roms_.write(QStringLiteral("arkanoid.nes"), arkanoid());
     QString onCode, onMark, pastMark;
-    handleModals([&] { quorvantis::romui::openRom(path, main_); },
+    handleModals([&] { quorvantis::ui::openRom(path, main_); },
                  [&](QWidget* up) {
                      auto* sheet = qobject_cast<SheetWindow*>(up);
                      ASSERT_NE(sheet, nullptr);
@@ -391,7 +391,7 @@ TEST_F(RomWindowTest, ADropOnTheMainWindowOpensTheSheetAsItsRowWould) {
         if (!c.modal) {
             // The modeless row's sheet is open beside the main window.
             QTest::qWait(50);
-            seen = look(quorvantis::openSheetWindow(c.key));
+            seen = look(quorvantis::ui::openSheetWindow(c.key));
         }
         ASSERT_TRUE(seen.opened);
         EXPECT_EQ(seen.key, c.key);
@@ -401,7 +401,7 @@ TEST_F(RomWindowTest, ADropOnTheMainWindowOpensTheSheetAsItsRowWould) {
             << seen.band.toStdString();
         EXPECT_EQ(seen.band.section(u'\n', 1, 1), QString::fromLatin1(c.recognition));
         EXPECT_EQ(takeMessage(main_), QString());
-        if (SheetWindow* open = quorvantis::openSheetWindow(c.key)) open->close();
+        if (SheetWindow* open = quorvantis::ui::openSheetWindow(c.key)) open->close();
         flushDeletes();
     }
 }

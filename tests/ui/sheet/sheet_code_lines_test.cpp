@@ -28,6 +28,7 @@
 namespace {
 
 using namespace quorvantis;
+using namespace quorvantis::ui;
 
 // Every code of an entry, in the order its entry line shows them.
 std::vector<QString> codesOf(const sheets::CodeEntry& entry) {

@@ -45,7 +45,7 @@ namespace {
 
 using quorvantis::Catalogue;
 using quorvantis::Platform;
-using quorvantis::SheetWindow;
+using quorvantis::ui::SheetWindow;
 namespace sheets = quorvantis::sheets;
 
 using quorvantis::test::flushDeletes;

@@ -43,8 +43,8 @@ int main(int argc, char** argv) {
     const qsizetype wait = args.indexOf(QStringLiteral("--wait"));
     const int waitMs = wait > 0 ? args.value(wait + 1).toInt() * 1000 : 60000;
 
-    QPointer<quorvantis::SheetWindow> window =
-        new quorvantis::SheetWindow(*quorvantis::Catalogue::instance().entryByKey("nes1942"));
+    QPointer<quorvantis::ui::SheetWindow> window =
+        new quorvantis::ui::SheetWindow(*quorvantis::Catalogue::instance().entryByKey("nes1942"));
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     if (!QTest::qWaitForWindowExposed(window)) return 2;

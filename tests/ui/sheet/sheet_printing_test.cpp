@@ -46,7 +46,7 @@
 namespace {
 
 using quorvantis::Catalogue;
-using quorvantis::SheetWindow;
+using quorvantis::ui::SheetWindow;
 
 // The PDF queue of scripts/cups-setup.sh, which ctest names in PRINTER.
 const QString kQueue = QStringLiteral("QuorvantisPDF");

@@ -28,7 +28,7 @@ using quorvantis::Catalogue;
 using quorvantis::ui::MainWindow;
 using quorvantis::LetterGroup;
 using quorvantis::Platform;
-using quorvantis::SheetWindow;
+using quorvantis::ui::SheetWindow;
 using quorvantis::WindowMode;
 using quorvantis::test::flushDeletes;
 using quorvantis::test::whileModal;
@@ -168,7 +168,7 @@ protected:
     void SetUp() override {
         auto* window = new MainWindow;
         QObject::connect(window, &MainWindow::rowActivated, window, [window](Platform p, LetterGroup g, int position) {
-            quorvantis::openRow(p, g, position, window);
+            quorvantis::ui::openRow(p, g, position, window);
         });
         showMain(window, {130, 90});
     }

@@ -1,0 +1,36 @@
+#include "ui/codes/cheat_file_export.h"
+
+#include <QDir>
+#include <vector>
+
+#include "ui/toolkit/save_dialog.h"
+#include "ui/toolkit/text.h"
+#include "ui/toolkit/window.h"
+
+namespace quorvantis::ui {
+
+using toolkit::fromUtf8;
+
+Error tellFailure(QWidget* window, const QString& message) {
+    toolkit::showMessage(window, QString::fromLatin1(kFailureMessageName), message);
+    return errorOf(message.toStdString());
+}
+
+Result<std::optional<QString>> exportCheatFile(QWidget* window, const CheatFileExport& what) {
+    const std::vector<sheets::CheatFormat> formats = sheets::formatsFor(what.platform);
+    std::vector<toolkit::FileType> types;
+    for (sheets::CheatFormat format : formats)
+        types.push_back({fromUtf8(sheets::formatLabel(format)), fromUtf8(sheets::fileExtension(format))});
+    const auto choice = toolkit::askSaveFile(window, QStringLiteral("Export Cheats"), what.baseName, types);
+    if (!choice) return std::optional<QString>();
+
+    const sheets::CheatExport exported = what.write(formats.at(choice->type));
+    if (!exported.error.empty())
+        return tellFailure(window, QStringLiteral("Could not export the cheats: %1").arg(fromUtf8(exported.error)));
+    if (std::optional<QString> cause = toolkit::saveFileWhole(choice->path, exported.text))
+        return tellFailure(
+            window, QStringLiteral("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(choice->path), *cause));
+    return std::optional<QString>(choice->path);
+}
+
+}  // namespace quorvantis::ui

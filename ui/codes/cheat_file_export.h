@@ -1,0 +1,38 @@
+// Export Cheats, one flow for every window that exports: the cheat file
+// formats that fit the console (RetroArch first) offered in the save dialog,
+// the file written whole, and a failure told over the window. Failures of a
+// window's file commands are all told the same way (tellFailure).
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "base/result.h"
+#include "catalogue/catalogue.h"
+#include "sheets/cheat_export.h"
+
+class QWidget;
+
+namespace quorvantis::ui {
+
+// The object name of the message that tells a failure.
+inline constexpr const char* kFailureMessageName = "saveFailureMessage";
+
+// Tells over `window` why a command failed, as a failed print is told: a
+// message over the window that nothing waits for. The failure, to return.
+Error tellFailure(QWidget* window, const QString& message);
+
+struct CheatFileExport {
+    Platform platform = Platform::NES;
+    QString baseName;  // the file name offered, without its suffix
+    // The file's text in the format chosen.
+    std::function<sheets::CheatExport(sheets::CheatFormat)> write;
+};
+
+// Asks over `window` for the file and writes it. The path written, or none
+// when the user cancelled; a failure ("Could not export the cheats: ...",
+// "Could not save "FILE": ...") is told and returned.
+Result<std::optional<QString>> exportCheatFile(QWidget* window, const CheatFileExport& what);
+
+}  // namespace quorvantis::ui
