@@ -44,12 +44,12 @@ PlaySelection::PlaySelection(std::string key) : key_(std::move(key)) {
     title_ = entry->windowTitle;
     // Only this sheet is read, not the whole catalogue.
     sheet_ = sheets::readSheet(entry->document, platform_, key_).data;
-    sheets::CheatList list = sheets::cheatsOf(sheet_, platform_);
-    if (!list.error.empty()) {
-        usable_ = errorOf("The codes of this sheet cannot be used: " + list.error);
+    Result<std::vector<sheets::Cheat>> list = sheets::cheatsOf(sheet_, platform_);
+    if (!list) {
+        usable_ = errorOf("The codes of this sheet cannot be used: " + list.error().message);
         return;
     }
-    for (sheets::Cheat& cheat : list.cheats) rows_.push_back(Row{std::move(cheat), false, {}});
+    for (sheets::Cheat& cheat : *list) rows_.push_back(Row{std::move(cheat), false, {}});
 }
 
 std::optional<std::size_t> PlaySelection::chooseEntry(int paragraph) {
@@ -98,7 +98,7 @@ void PlaySelection::setOwnCodes(std::string_view typed) {
     own_.clear();
     const genie::Console console = sheets::consoleOf(platform_);
     for (std::string& text : typedCodes(typed)) {
-        genie::DecodeResult decoded = genie::decode(text, console);
+        Result<genie::Decoded> decoded = genie::decode(text, console);
         own_.push_back(OwnCode{std::move(text), std::move(decoded), std::nullopt});
     }
     checkOwnCodes();
@@ -107,7 +107,7 @@ void PlaySelection::setOwnCodes(std::string_view typed) {
 void PlaySelection::checkOwnCodes() {
     for (OwnCode& code : own_) {
         code.fit.reset();
-        if (image_ && code.decoded) code.fit = rom::checkPatch(*image_, code.decoded.code->patch);
+        if (image_ && code.decoded) code.fit = rom::checkPatch(*image_, code.decoded->patch);
     }
 }
 
@@ -121,15 +121,15 @@ Status PlaySelection::readRom(const std::filesystem::path& path) {
     romRead_ = {};
     for (Row& row : rows_) row.fits.clear();
     if (!path.empty()) {
-        rom::RomRead read = rom::readRom(path);
+        Result<rom::RomImage> read = rom::readRom(path);
         if (!read) {
-            romRead_ = Error{read.error, read.cause, 0};
-        } else if (read.image->console != sheets::consoleOf(platform_)) {
+            romRead_ = read.error();
+        } else if (read->console != sheets::consoleOf(platform_)) {
             romRead_ =
-                errorOf(path.filename().string() + " is a " + std::string(rom::consoleName(read.image->console)) +
+                errorOf(path.filename().string() + " is a " + std::string(rom::consoleName(read->console)) +
                         " ROM; these codes are for the " + std::string(platformName(platform_)) + ".");
         } else {
-            image_ = std::move(read.image);
+            image_ = std::move(*read);
             for (Row& row : rows_)
                 for (const genie::Decoded& code : row.cheat.codes)
                     row.fits.push_back(rom::checkPatch(*image_, code.patch));
@@ -179,7 +179,7 @@ Result<PlaySelection::Chosen> PlaySelection::chosen() const {
         if (code.decoded)
             ownTexts.push_back(code.text);
         else
-            invalid += (invalid.empty() ? "" : ", ") + code.text + " (" + code.decoded.error + ")";
+            invalid += (invalid.empty() ? "" : ", ") + code.text + " (" + code.decoded.error().message + ")";
     }
     if (!invalid.empty()) return errorOf("Correct or remove your own code " + invalid + ".");
     Chosen chosen;
@@ -190,16 +190,16 @@ Result<PlaySelection::Chosen> PlaySelection::chosen() const {
         chosen.cheats.push_back(std::move(cheat));
     }
     if (!ownTexts.empty()) {
-        sheets::CheatList own = sheets::ownCheats(ownTexts, platform_);
-        if (!own.error.empty()) return errorOf(own.error);
-        for (sheets::Cheat& cheat : own.cheats) {
+        Result<std::vector<sheets::Cheat>> own = sheets::ownCheats(ownTexts, platform_);
+        if (!own) return own.error();
+        for (sheets::Cheat& cheat : *own) {
             cheat.enabled = true;
             ++chosen.enabled;
             chosen.cheats.push_back(std::move(cheat));
         }
     }
-    if (std::string clash = sheets::enabledClash(chosen.cheats); !clash.empty())
-        return errorOf(sentence(std::move(clash)));
+    if (const Status clashes = sheets::checkClashes(chosen.cheats); !clashes)
+        return errorOf(sentence(clashes.error().message));
     return chosen;
 }
 

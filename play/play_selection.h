@@ -21,7 +21,7 @@
 #include "rom/code_check.h"
 #include "rom/releases.h"
 #include "rom/rom_image.h"
-#include "sheets/cheat_export.h"
+#include "sheets/cheat_list.h"
 #include "sheets/sheet_model.h"
 
 namespace quorvantis::play {
@@ -44,7 +44,7 @@ public:
     // A code typed by the user, as typed, decoded, and checked against the ROM.
     struct OwnCode {
         std::string text;
-        genie::DecodeResult decoded;
+        Result<genie::Decoded> decoded;
         std::optional<rom::CodeVerdict> fit;  // while a ROM is read and the code decodes
     };
     // The cheats to play or export: the sheet's and the own codes', the

@@ -24,10 +24,11 @@ Result<std::optional<QString>> exportCheatFile(QWidget* window, const CheatFileE
     const auto choice = toolkit::askSaveFile(window, QStringLiteral("Export Cheats"), what.baseName, types);
     if (!choice) return std::optional<QString>();
 
-    const sheets::CheatExport exported = what.write(formats.at(choice->type));
-    if (!exported.error.empty())
-        return tellFailure(window, QStringLiteral("Could not export the cheats: %1").arg(fromUtf8(exported.error)));
-    if (std::optional<QString> cause = toolkit::saveFileWhole(choice->path, exported.text))
+    const Result<std::string> exported = what.write(formats.at(choice->type));
+    if (!exported)
+        return tellFailure(window,
+                           QStringLiteral("Could not export the cheats: %1").arg(fromUtf8(exported.error().message)));
+    if (std::optional<QString> cause = toolkit::saveFileWhole(choice->path, *exported))
         return tellFailure(
             window, QStringLiteral("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(choice->path), *cause));
     return std::optional<QString>(choice->path);

@@ -10,7 +10,7 @@
 
 #include "base/result.h"
 #include "catalogue/catalogue.h"
-#include "sheets/cheat_export.h"
+#include "sheets/cheat_formats.h"
 
 class QWidget;
 
@@ -27,7 +27,7 @@ struct CheatFileExport {
     Platform platform = Platform::NES;
     QString baseName;  // the file name offered, without its suffix
     // The file's text in the format chosen.
-    std::function<sheets::CheatExport(sheets::CheatFormat)> write;
+    std::function<Result<std::string>(sheets::CheatFormat)> write;
 };
 
 // Asks over `window` for the file and writes it. The path written, or none

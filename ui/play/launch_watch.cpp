@@ -21,9 +21,9 @@ LaunchWatch::LaunchWatch(Settled settled, QObject* parent) : QObject(parent), se
 LaunchWatch::~LaunchWatch() = default;
 
 Status LaunchWatch::start(const play::Prepared& prepared) {
-    play::LaunchResult started = play::launch(prepared);
-    if (!started.launch) return errorOf("Could not start RetroArch: " + started.error);
-    launch_ = std::move(started.launch);
+    Result<std::unique_ptr<play::Launch>> started = play::launch(prepared);
+    if (!started) return errorOf("Could not start RetroArch: " + started.error().message);
+    launch_ = std::move(*started);
     since_.start();
     timer_->start();
     return {};

@@ -169,13 +169,13 @@ void PlayDialog::ownCodesChanged() {
     for (const play::PlaySelection::OwnCode& code : selection_.ownCodes()) {
         const QString text = fromUtf8(code.text);
         if (!code.decoded) {
-            lines << QStringLiteral("%1: %2").arg(text, fromUtf8(code.decoded.error));
+            lines << QStringLiteral("%1: %2").arg(text, fromUtf8(code.decoded.error().message));
             continue;
         }
         QString line =
-            QStringLiteral("%1: %2").arg(text.toUpper(), fromUtf8(genie::describe(code.decoded.code->patch)));
-        if (!code.decoded.code->isCanonical)
-            line += QStringLiteral(" (played as %1)").arg(fromUtf8(code.decoded.code->canonical));
+            QStringLiteral("%1: %2").arg(text.toUpper(), fromUtf8(genie::describe(code.decoded->patch)));
+        if (!code.decoded->isCanonical)
+            line += QStringLiteral(" (played as %1)").arg(fromUtf8(code.decoded->canonical));
         if (code.fit) {
             line += QStringLiteral(" \u2014 %1").arg(fitMarkWords(code.fit->fit));
             if (!code.fit->detail.empty()) line += QStringLiteral(": %1").arg(fromUtf8(code.fit->detail));
@@ -338,9 +338,9 @@ Status PlayDialog::play() {
     const int core = coreChoice_->currentIndex();
     if (core >= 0 && std::size_t(core) < cores_->found.size()) request->core = cores_->found[std::size_t(core)];
     request->retroArch = cores_->retroArch;
-    const play::PrepareResult prepared = play::prepare(*request, play::Environment::current());
-    if (!prepared.prepared) return failed(fromUtf8(prepared.error));
-    if (Status started = launchWatch_->start(*prepared.prepared); !started)
+    const Result<play::Prepared> prepared = play::prepare(*request, play::Environment::current());
+    if (!prepared) return failed(fromUtf8(prepared.error().message));
+    if (Status started = launchWatch_->start(*prepared); !started)
         return failed(fromUtf8(started.error().message));
 
     launchedWith_ = QStringLiteral("%1 with %2").arg(title_, plural(enabled, "code", "codes"));

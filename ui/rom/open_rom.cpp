@@ -31,8 +31,8 @@ QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
 // The fault of a failed read (the message names the file itself), as a
 // sentence's end.
-QString causeOf(const rom::RomRead& read) {
-    QString cause = fromUtf8(read.cause);
+QString causeOf(const Error& error) {
+    QString cause = fromUtf8(error.cause);
     if (!cause.isEmpty()) cause[0] = cause[0].toLower();
     if (!cause.endsWith(u'.')) cause += u'.';
     return cause;
@@ -40,12 +40,12 @@ QString causeOf(const rom::RomRead& read) {
 
 // The ROM at `path`, or none after saying why over `over`.
 std::optional<rom::RomImage> readRom(const QString& path, QWidget* over) {
-    rom::RomRead read = rom::readRom(std::filesystem::path(QFile::encodeName(path).toStdString()));
+    Result<rom::RomImage> read = rom::readRom(std::filesystem::path(QFile::encodeName(path).toStdString()));
     if (!read) {
-        tell(over, QStringLiteral("Could not read the ROM \"%1\": %2").arg(fileNameOf(path), causeOf(read)));
+        tell(over, QStringLiteral("Could not read the ROM \"%1\": %2").arg(fileNameOf(path), causeOf(read.error())));
         return std::nullopt;
     }
-    return std::move(*read.image);
+    return std::move(*read);
 }
 
 QString consoleText(rom::Console console) { return fromUtf8(rom::consoleName(console)); }

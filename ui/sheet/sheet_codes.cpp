@@ -73,12 +73,12 @@ const sheets::CodeSet& SheetCodes::set(std::size_t entry, std::size_t set) const
 QString SheetCodes::describe(const Spot& spot) const {
     const sheets::CodeSet& codes = set(spot.entry, spot.set);
     const std::string& code = codes.at(spot.code);
-    const genie::DecodeResult decoded = genie::decode(code, sheets::consoleOf(platform_));
-    if (!decoded) return QStringLiteral("%1: %2").arg(fromUtf8(code), fromUtf8(decoded.error));
+    const Result<genie::Decoded> decoded = genie::decode(code, sheets::consoleOf(platform_));
+    if (!decoded) return QStringLiteral("%1: %2").arg(fromUtf8(code), fromUtf8(decoded.error().message));
 
-    QString text = QStringLiteral("%1: %2").arg(fromUtf8(code), fromUtf8(genie::describe(decoded.code->patch)));
-    if (!decoded.code->isCanonical)
-        text += QStringLiteral("\na real Game Genie takes it as %1").arg(fromUtf8(decoded.code->canonical));
+    QString text = QStringLiteral("%1: %2").arg(fromUtf8(code), fromUtf8(genie::describe(decoded->patch)));
+    if (!decoded->isCanonical)
+        text += QStringLiteral("\na real Game Genie takes it as %1").arg(fromUtf8(decoded->canonical));
     QStringList others;
     for (const auto& [i, j] : genie::clashes(codes, sheets::consoleOf(platform_))) {
         if (i == spot.code) others << fromUtf8(codes.at(j));

@@ -18,7 +18,7 @@
 #include <QToolTip>
 #include <utility>
 
-#include "sheets/cheat_export.h"
+#include "sheets/cheat_formats.h"
 #include "sheets/sheet_model.h"
 #include "ui/codes/cheat_file_export.h"
 #include "ui/play/play_dialog.h"

@@ -28,7 +28,7 @@
 namespace {
 
 using namespace quorvantis;
-using ui::FindWindow;
+using namespace quorvantis::ui;
 
 class FindClarityTest : public test::MainWindowFixture {
 protected:

@@ -25,7 +25,7 @@
 namespace {
 
 using namespace quorvantis;
-using ui::FindWindow;
+using namespace quorvantis::ui;
 using test::whileModal;
 
 // Types text as key presses into whatever has the focus in `window`.
