@@ -16,6 +16,11 @@ Error tellFailure(QWidget* window, const QString& message) {
     return errorOf(message.toStdString());
 }
 
+Error tellSaveFailure(QWidget* window, const QString& path, const Error& cause) {
+    return tellFailure(window, QStringLiteral("Could not save \"%1\": %2")
+                                   .arg(QDir::toNativeSeparators(path), toolkit::causeOf(cause)));
+}
+
 Result<std::optional<QString>> exportCheatFile(QWidget* window, const CheatFileExport& what) {
     const std::vector<sheets::CheatFormat> formats = sheets::formatsFor(what.platform);
     std::vector<toolkit::FileType> types;
@@ -28,9 +33,8 @@ Result<std::optional<QString>> exportCheatFile(QWidget* window, const CheatFileE
     if (!exported)
         return tellFailure(window,
                            QStringLiteral("Could not export the cheats: %1").arg(fromUtf8(exported.error().message)));
-    if (std::optional<QString> cause = toolkit::saveFileWhole(choice->path, *exported))
-        return tellFailure(
-            window, QStringLiteral("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(choice->path), *cause));
+    if (const Status saved = toolkit::saveFileWhole(choice->path, *exported); !saved)
+        return tellSaveFailure(window, choice->path, saved.error());
     return std::optional<QString>(choice->path);
 }
 

@@ -22,6 +22,9 @@ inline constexpr const char* kFailureMessageName = "saveFailureMessage";
 // Tells over `window` why a command failed, as a failed print is told: a
 // message over the window that nothing waits for. The failure, to return.
 Error tellFailure(QWidget* window, const QString& message);
+// Tells that the file `path` could not be saved, with the cause of
+// toolkit::saveFileWhole and its kin: "Could not save "FILE": CAUSE".
+Error tellSaveFailure(QWidget* window, const QString& path, const Error& cause);
 
 struct CheatFileExport {
     Platform platform = Platform::NES;

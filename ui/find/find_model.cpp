@@ -11,6 +11,7 @@ namespace quorvantis::ui {
 namespace {
 
 using toolkit::fromUtf8;
+using toolkit::plural;
 
 // `text` as HTML, the places where the query's words occur emphasised.
 QString emphasised(std::string_view text, const sheets::Query& query, bool selected) {
@@ -34,9 +35,6 @@ QString infoText(const sheets::Sheet& sheet) {
     return fromUtf8(sheets::infoLine(sheet.data.info, sheet.entry->platform));
 }
 
-QString plural(std::size_t n, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
 
 }  // namespace
 

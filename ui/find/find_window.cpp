@@ -21,6 +21,7 @@
 #include "ui/sheet/sheet_window.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/context_menu.h"
+#include "ui/toolkit/placement.h"
 #include "ui/toolkit/text.h"
 #include "ui/toolkit/window.h"
 
@@ -44,10 +45,8 @@ void placeBesideMainWindow(FindWindow& window, const QWidget* mainWindow) {
     const QRect inner = mainWindow->geometry();
     const QSize frame(main.width() - inner.width(), main.height() - inner.height());
     const QSize outer = window.size() + frame;
-    const QRect screen = mainWindow->screen()->availableGeometry();
-    const int x = qMax(screen.left(), qMin(main.right() + 8, screen.right() + 1 - outer.width()));
-    const int y = qMax(screen.top(), qMin(main.top(), screen.bottom() + 1 - outer.height()));
-    window.move(x, y);  // the outer corner
+    const QRect beside(QPoint(main.right() + 8, main.top()), outer);
+    window.move(toolkit::keepOnScreen(beside, mainWindow->screen()->availableGeometry()).topLeft());  // the outer corner
 }
 
 }  // namespace

@@ -343,9 +343,8 @@ Status SheetWindow::saveAsPdf() {
     const auto choice = toolkit::askSaveFile(this, QStringLiteral("Save as PDF"), fileName(),
                                              {{QStringLiteral("PDF document"), QStringLiteral("pdf")}});
     if (!choice) return {};
-    if (std::optional<QString> cause = toolkit::saveViewAsPdf(*view_, choice->path, windowTitle()))
-        return tellFailure(
-            this, QStringLiteral("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(choice->path), *cause));
+    if (const Status saved = toolkit::saveViewAsPdf(*view_, choice->path, windowTitle()); !saved)
+        return tellSaveFailure(this, choice->path, saved.error());
     confirmSaved(choice->path);
     return {};
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QString>
-#include <optional>
+#include "base/result.h"
 
 class QTextEdit;
 
@@ -16,6 +16,6 @@ namespace quorvantis::toolkit {
 // replaced whole (a symbolic link there is replaced, not followed) or left as
 // it was. Returns nothing on success, otherwise a short cause in lower case
 // ending with a full stop ("permission denied.").
-std::optional<QString> saveViewAsPdf(const QTextEdit& view, const QString& path, const QString& title);
+Status saveViewAsPdf(const QTextEdit& view, const QString& path, const QString& title);
 
 }  // namespace quorvantis::toolkit

@@ -13,6 +13,8 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+
+#include "base/result.h"
 #include <optional>
 
 namespace quorvantis::toolkit::print_system {
@@ -22,13 +24,9 @@ struct Printer {
     std::optional<QPageSize> paper;  // the printer's default paper, when it says
 };
 
-// A value, or a failure: a short cause in lower case ending with a full stop
-// that names what failed ("the printer "X" does not exist.").
-template <class T>
-struct Result {
-    std::optional<T> value;
-    QString failure;
-};
+// Every failure below is a short cause in lower case ending with a full stop
+// that names what failed ("the printer "X" does not exist."), as an Error's
+// message (toolkit::failure).
 
 class Session {
 public:
@@ -45,10 +43,9 @@ public:
     // and returns the job's number once the print system has the document.
     Result<int> submitPdf(const QString& printer, const QString& path, const QString& title);
 
-    // Waits for the end of job `job` on `printer`. Returns an empty string
-    // when it printed, otherwise the cause: cancelled, aborted, not finished
-    // in time, or the server stopped answering.
-    QString waitForJob(const QString& printer, int job);
+    // Waits for the end of job `job` on `printer`: fails when it was
+    // cancelled, aborted, not finished in time, or the server stopped answering.
+    Status waitForJob(const QString& printer, int job);
 
 private:
     struct Impl;

@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "ui/toolkit/print_system.h"
+#include "ui/toolkit/text.h"
 
 namespace quorvantis::toolkit::print_system {
 
@@ -161,16 +162,16 @@ Session::Session(const std::atomic<bool>& stop) : impl_(std::make_unique<Impl>(s
 Session::~Session() = default;
 
 Result<Printer> Session::defaultPrinter() {
-    if (!impl_->http) return {std::nullopt, impl_->connectFailure};
+    if (!impl_->http) return failure(impl_->connectFailure);
     impl_->arm();
     cups_dest_t* dest = cups().cupsGetNamedDest(impl_->http, nullptr, nullptr);
     if (!dest) {
         if (impl_->timedOut || impl_->stop || cups().cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
-            return {std::nullopt, impl_->noAnswer()};
+            return failure(impl_->noAnswer());
         const QString named = environmentDestination();
         if (!named.isEmpty())
-            return {std::nullopt, QStringLiteral("the printer %1 does not exist.").arg(quoted(named))};
-        return {std::nullopt, QStringLiteral("no default printer is installed.")};
+            return failure(QStringLiteral("the printer %1 does not exist.").arg(quoted(named)));
+        return failure(QStringLiteral("no default printer is installed."));
     }
     Printer printer{QString::fromUtf8(dest->name), std::nullopt};
     // The paper the queue prints on unless told otherwise.
@@ -189,34 +190,32 @@ Result<Printer> Session::defaultPrinter() {
         cups().ippDelete(response);
     }
     cups().cupsFreeDests(1, dest);
-    if (impl_->timedOut) return {std::nullopt, impl_->noAnswer()};
-    return {printer, {}};
+    if (impl_->timedOut) return failure(impl_->noAnswer());
+    return printer;
 }
 
 Result<int> Session::submitPdf(const QString& printer, const QString& path, const QString& title) {
-    if (!impl_->http) return {std::nullopt, impl_->connectFailure};
+    if (!impl_->http) return failure(impl_->connectFailure);
     impl_->arm();
     const int job = cups().cupsPrintFile2(impl_->http, printer.toUtf8().constData(), path.toLocal8Bit().constData(),
                                    title.toUtf8().constData(), 0, nullptr);
-    if (job > 0) return {job, {}};
-    if (impl_->timedOut || impl_->stop) return {std::nullopt, impl_->noAnswer()};
+    if (job > 0) return job;
+    if (impl_->timedOut || impl_->stop) return failure(impl_->noAnswer());
     switch (cups().cupsLastError()) {
         case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
-            return {std::nullopt,
-                    QStringLiteral("the printer %1 refused the job: it is not accepting jobs.").arg(quoted(printer))};
+            return failure(QStringLiteral("the printer %1 refused the job: it is not accepting jobs.").arg(quoted(printer)));
         case IPP_STATUS_ERROR_NOT_FOUND:
-            return {std::nullopt, QStringLiteral("the printer %1 does not exist.").arg(quoted(printer))};
+            return failure(QStringLiteral("the printer %1 does not exist.").arg(quoted(printer)));
         case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
         case IPP_STATUS_ERROR_INTERNAL:
-            return {std::nullopt, impl_->noAnswer()};
+            return failure(impl_->noAnswer());
         default:
-            return {std::nullopt,
-                    QStringLiteral("the printer %1 refused the job: %2.").arg(quoted(printer), lastErrorText())};
+            return failure(QStringLiteral("the printer %1 refused the job: %2.").arg(quoted(printer), lastErrorText()));
     }
 }
 
-QString Session::waitForJob(const QString& printer, int job) {
-    if (!impl_->http) return impl_->connectFailure;
+Status Session::waitForJob(const QString& printer, int job) {
+    if (!impl_->http) return failure(impl_->connectFailure);
     char uri[HTTP_MAX_URI];
     cups().httpAssembleURI(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups().ippPort(),
                     ("/jobs/" + std::to_string(job)).c_str());
@@ -234,7 +233,7 @@ QString Session::waitForJob(const QString& printer, int job) {
         if (!response || cups().cupsLastError() > IPP_STATUS_OK_CONFLICTING) {
             cups().ippDelete(response);
             if (impl_->stop) return {};
-            return QStringLiteral("%1 was handed over, but then %2").arg(named, impl_->noAnswer());
+            return failure(QStringLiteral("%1 was handed over, but then %2").arg(named, impl_->noAnswer()));
         }
         ipp_attribute_t* stateAttribute = cups().ippFindAttribute(response, "job-state", IPP_TAG_ENUM);
         const int state = stateAttribute ? cups().ippGetInteger(stateAttribute, 0) : 0;
@@ -253,17 +252,17 @@ QString Session::waitForJob(const QString& printer, int job) {
             case IPP_JSTATE_COMPLETED:
                 return {};
             case IPP_JSTATE_CANCELED:
-                return QStringLiteral("%1 was cancelled in the print queue.").arg(named);
+                return failure(QStringLiteral("%1 was cancelled in the print queue.").arg(named));
             case IPP_JSTATE_ABORTED:
-                return QStringLiteral("%1 was aborted%2.").arg(named, details);
+                return failure(QStringLiteral("%1 was aborted%2.").arg(named, details));
             default:
                 break;
         }
         if (Clock::now() >= end)
-            return QStringLiteral("%1 did not finish within %2 minutes%3; it stays in the queue.")
-                .arg(named)
-                .arg(kJobTime.count())
-                .arg(details);
+            return failure(QStringLiteral("%1 did not finish within %2 minutes%3; it stays in the queue.")
+                               .arg(named)
+                               .arg(kJobTime.count())
+                               .arg(details));
         for (auto slept = Clock::duration::zero(); slept < kPollInterval && !impl_->stop;
              slept += std::chrono::milliseconds(25))
             std::this_thread::sleep_for(std::chrono::milliseconds(25));

@@ -19,6 +19,7 @@
 
 #include "ui/toolkit/print_system.h"
 #include "ui/toolkit/rtf_to_qt.h"
+#include "ui/toolkit/text.h"
 
 namespace quorvantis::toolkit {
 
@@ -63,10 +64,10 @@ void keepParagraphsWithNext(QTextDocument& document, qreal pageHeight) {
 
 // Lays `document` out for the pages of `device`, in the device's
 // resolution, and paints it page by page.
-std::optional<QString> render(QTextDocument& document, QPagedPaintDevice& device) {
+Status render(QTextDocument& document, QPagedPaintDevice& device) {
     device.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
     QPainter painter;
-    if (!painter.begin(&device)) return QStringLiteral("the printer could not start the job.");
+    if (!painter.begin(&device)) return failure(QStringLiteral("the printer could not start the job."));
 
     document.setUndoRedoEnabled(false);
     document.setDocumentMargin(0);
@@ -94,14 +95,13 @@ std::optional<QString> render(QTextDocument& document, QPagedPaintDevice& device
     ok = painter.end() && ok;
     if (auto* printer = dynamic_cast<QPrinter*>(&device); printer && printer->printerState() == QPrinter::Error)
         ok = false;
-    if (!ok) return QStringLiteral("the print job failed.");
-    return std::nullopt;
+    if (!ok) return failure(QStringLiteral("the print job failed."));
+    return {};
 }
 
 // Lays `document` out on pages of `paper` (the writer's own when none) and
 // writes them into `out` as a PDF document titled `title`.
-std::optional<QString> writePdf(QTextDocument& document, QIODevice& out, const QString& title,
-                                const std::optional<QPageSize>& paper) {
+Status writePdf(QTextDocument& document, QIODevice& out, const QString& title, const std::optional<QPageSize>& paper) {
     QPdfWriter writer(&out);
     writer.setResolution(1200);
     writer.setTitle(title);
@@ -154,11 +154,11 @@ PrintJob* PrintJob::start(const QTextEdit& view, const QString& documentName, QO
     // First ask the print system for the printer and its paper, ...
     Shared::inBackground(
         job->shared_, [](const std::atomic<bool>& stop) { return print_system::Session(stop).defaultPrinter(); },
-        [job](const print_system::Result<print_system::Printer>& found) {
-            if (found.value)
-                job->submit(*found.value);
+        [job](const Result<print_system::Printer>& found) {
+            if (found)
+                job->submit(*found);
             else
-                job->finish(found.failure);
+                job->finish(causeOf(found.error()));
         });
     return job;
 }
@@ -170,14 +170,14 @@ void PrintJob::submit(const print_system::Printer& printer) {
     if (!file.open()) return finish(QStringLiteral("the printout could not be prepared: %1.").arg(file.errorString()));
     file.setAutoRemove(false);
     const QString path = file.fileName();
-    std::optional<QString> failure = writePdf(*document_, file, documentName_, printer.paper);
-    if (!failure && (!file.flush() || file.error() != QFileDevice::NoError))
-        failure = QStringLiteral("the printout could not be prepared: %1.").arg(file.errorString());
+    Status written = writePdf(*document_, file, documentName_, printer.paper);
+    if (written && (!file.flush() || file.error() != QFileDevice::NoError))
+        written = failure(QStringLiteral("the printout could not be prepared: %1.").arg(file.errorString()));
     file.close();
     document_.reset();
-    if (failure) {
+    if (!written) {
         QFile::remove(path);
-        return finish(*failure);
+        return finish(causeOf(written.error()));
     }
     // ... and hand it to the printer and follow the job to its end.
     Shared::inBackground(
@@ -186,9 +186,9 @@ void PrintJob::submit(const print_system::Printer& printer) {
             print_system::Session session(stop);
             const auto submitted = session.submitPdf(name, path, title);
             QFile::remove(path);
-            return submitted.value ? session.waitForJob(name, *submitted.value) : submitted.failure;
+            return submitted ? session.waitForJob(name, *submitted) : Status(submitted.error());
         },
-        [this](const QString& failure) { finish(failure); });
+        [this](const Status& printed) { finish(printed ? QString() : causeOf(printed.error())); });
 }
 
 void PrintJob::finish(const QString& failure) {
@@ -196,12 +196,11 @@ void PrintJob::finish(const QString& failure) {
     deleteLater();
 }
 
-std::optional<QString> printViewOn(QPagedPaintDevice& device, const QTextEdit& view) {
+Status printViewOn(QPagedPaintDevice& device, const QTextEdit& view) {
     return render(*printedDocument(view), device);
 }
 
-std::optional<QString> writeViewAsPdf(const QTextEdit& view, QIODevice& out, const QString& title,
-                                      const QPageSize& paper) {
+Status writeViewAsPdf(const QTextEdit& view, QIODevice& out, const QString& title, const QPageSize& paper) {
     return writePdf(*printedDocument(view), out, title, paper);
 }
 

@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "base/result.h"
+
 class QIODevice;
 class QPageSize;
 class QPagedPaintDevice;
@@ -53,14 +55,13 @@ private:
 };
 
 // Prints `view` the same way on a given paged device (a PDF writer, or a
-// printer set up for a PDF file), with that device's page size. Returns
-// nothing when it went well, otherwise a short cause.
-std::optional<QString> printViewOn(QPagedPaintDevice& device, const QTextEdit& view);
+// printer set up for a PDF file), with that device's page size; a failure
+// is a short cause.
+Status printViewOn(QPagedPaintDevice& device, const QTextEdit& view);
 
 // Writes the pages that printing `view` makes, on `paper`, into `out` (open
 // for writing) as a PDF document titled `title`, as a print job hands them to
-// the printer. Returns nothing when it went well, otherwise a short cause.
-std::optional<QString> writeViewAsPdf(const QTextEdit& view, QIODevice& out, const QString& title,
-                                      const QPageSize& paper);
+// the printer; a failure is a short cause.
+Status writeViewAsPdf(const QTextEdit& view, QIODevice& out, const QString& title, const QPageSize& paper);
 
 }  // namespace quorvantis::toolkit

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "base/file_io.h"
+#include "ui/toolkit/text.h"
 
 namespace quorvantis::toolkit {
 
@@ -82,14 +83,16 @@ QString fileNameFor(const QString& title, const QString& fallback) {
     return name.isEmpty() ? fallback : name;
 }
 
-std::optional<QString> saveFileWhole(const QString& path, std::string_view bytes) {
+Status saveFileWhole(const QString& path, std::string_view bytes) {
     const std::filesystem::path target(QFile::encodeName(path).toStdString());
     const Status written = writeFileWhole(target, bytes);
-    if (written) return std::nullopt;
+    if (written) return {};
     QString cause = QString::fromLocal8Bit(written.error().cause.c_str());
     if (!cause.isEmpty()) cause[0] = cause[0].toLower();
     if (!cause.endsWith(QLatin1Char('.'))) cause += QLatin1Char('.');
-    return cause;
+    Error error = failure(cause);
+    error.code = written.error().code;
+    return error;
 }
 
 }  // namespace quorvantis::toolkit

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
+
 class QWidget;
 
 namespace quorvantis::toolkit {
@@ -43,8 +45,8 @@ QString fileNameFor(const QString& title, const QString& fallback);
 // Writes `bytes` as the whole content of the file `path`, as every file the
 // program writes is written (quorvantis::writeFileWhole): `path` is replaced
 // whole (a symbolic link there is replaced, not followed) or left as it was.
-// Returns nothing on success, otherwise the cause in lower case ending with a
-// full stop ("permission denied.").
-std::optional<QString> saveFileWhole(const QString& path, std::string_view bytes);
+// A failure is the cause in lower case ending with a full stop ("permission
+// denied."); its code is the system's error number.
+Status saveFileWhole(const QString& path, std::string_view bytes);
 
 }  // namespace quorvantis::toolkit

@@ -6,9 +6,17 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace quorvantis::toolkit {
 
 inline QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// The toolkit's failures are causes worded for the user, in lower case and
+// ending with a full stop ("no default printer is installed."): an Error
+// whose message is that cause, and the cause back as a QString.
+inline Error failure(const QString& cause) { return errorOf(cause.toStdString()); }
+inline QString causeOf(const Error& error) { return fromUtf8(error.message); }
 
 // A count and its noun: "1 code", "3 codes".
 inline QString plural(std::size_t n, const char* one, const char* many) {

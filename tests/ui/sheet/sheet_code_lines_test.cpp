@@ -148,8 +148,8 @@ TEST(SheetCodeLines, CopyGivesTheSheetsOwnHyphens) {
 QString pdfText(const QTextEdit& view, const QString& title, const QString& dir) {
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
-    const auto failure = toolkit::writeViewAsPdf(view, pdf, title, QPageSize(QPageSize::A4));
-    EXPECT_FALSE(failure) << failure.value_or(QString()).toStdString();
+    const Status written = toolkit::writeViewAsPdf(view, pdf, title, QPageSize(QPageSize::A4));
+    EXPECT_TRUE(written) << (written ? "" : written.error().message);
     const QString path = dir + QStringLiteral("/sheet.pdf");
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));

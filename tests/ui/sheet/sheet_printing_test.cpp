@@ -203,7 +203,7 @@ protected:
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(path);
         printer.setPageLayout(QPrinter(QPrinterInfo::printerInfo(kQueue), QPrinter::HighResolution).pageLayout());
-        EXPECT_EQ(quorvantis::toolkit::printViewOn(printer, *window.view()), std::nullopt);
+        EXPECT_TRUE(quorvantis::toolkit::printViewOn(printer, *window.view()).ok());
         return path;
     }
 
@@ -359,7 +359,7 @@ TEST(PrintingPages, AParagraphKeptWithTheNextNeverEndsAPage) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(pdf);
         printer.setPageSize(QPageSize(QPageSize::A4));
-        ASSERT_EQ(quorvantis::toolkit::printViewOn(printer, view), std::nullopt);
+        ASSERT_TRUE(quorvantis::toolkit::printViewOn(printer, view).ok());
         const QStringList last = lastLines(pdf);
         ASSERT_GT(last.size(), 3);
         for (const QString& line : last) headingsAtTheBottom[keep] += line.startsWith(QStringLiteral("Heading"));
