@@ -1,7 +1,6 @@
 #include "play/rom_check.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "catalogue/catalogue.h"
 #include "sheets/sheet_model.h"
@@ -9,11 +8,6 @@
 namespace quorvantis::play {
 
 namespace {
-
-std::string capitalised(std::string text) {
-    if (!text.empty()) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
-}
 
 // A headerless image is taken by its size alone; one whose bytes are all
 // text (a note, a listing, a web page saved as .nes) is no ROM: real program
@@ -35,7 +29,7 @@ RomCheck refused(std::string message) {
 }  // namespace
 
 RomCheck checkRom(const std::filesystem::path& path, std::string_view key) {
-    if (path.empty()) return refused("No ROM file is chosen");
+    if (path.empty()) return refused("no ROM file is chosen");
     Result<rom::RomImage> read = rom::readRom(path);
     if (!read) return refused(read.error().message);
     return checkRomImage(std::move(*read), path, key);
@@ -43,7 +37,7 @@ RomCheck checkRom(const std::filesystem::path& path, std::string_view key) {
 
 RomCheck checkRomImage(rom::RomImage image, const std::filesystem::path& path, std::string_view key) {
     const CatalogueEntry* entry = Catalogue::instance().entryByKey(key);
-    if (!entry) return refused("No entry has the key " + std::string(key));
+    if (!entry) return refused("no entry has the key " + std::string(key));
     const std::string title(entry->windowTitle);
     const std::string file = path.string();
     const genie::Console console = sheets::consoleOf(entry->platform);
@@ -58,19 +52,19 @@ RomCheck checkRomImage(rom::RomImage image, const std::filesystem::path& path, s
     const auto ofThisGame = [&](const rom::ReleaseMatch& m) { return m.key == key; };
     if (!id.identified()) {
         check.verdict = RomVerdict::UnknownGame;
-        check.message = "No game is known for " + file + " (a hack or a translation?): " + title +
+        check.message = "no game is known for " + file + " (a hack or a translation?): " + title +
                         "'s codes may not work on it";
     } else if (std::any_of(id.matches.begin(), id.matches.end(), ofThisGame)) {
         check.verdict = RomVerdict::ThisGame;
         // The first release of this game among the matches.
         rom::Identification mine = id;
         std::erase_if(mine.matches, [&](const rom::ReleaseMatch& m) { return !ofThisGame(m); });
-        check.message = capitalised(mine.summary());
+        check.message = mine.summary();
     } else {
         check.verdict = RomVerdict::OtherGame;
         check.otherKey = id.matches.front().key;
         const std::string other = id.matches.front().name;
-        check.message = (id.kind == rom::MatchKind::Checksum ? "This is " : "By its name this is ") + other +
+        check.message = (id.kind == rom::MatchKind::Checksum ? "this is " : "by its name this is ") + other +
                         ", not " + title + ": its codes will not work";
     }
     check.image = std::move(image);

@@ -23,11 +23,12 @@ enum class RomVerdict : std::uint8_t {
 
 struct RomCheck {
     RomVerdict verdict = RomVerdict::Refused;
-    // One line for people, without a full stop:
+    // One line for people, as an Error's message is (no capital where it
+    // starts with a word, no full stop; a window makes it a sentence):
     //   Refused      "PATH is a SNES ROM; Mega Man 2's codes are for the NES",
     //                or the reader's "PATH: FAULT" ("x.nes: a text file, not a ROM")
-    //   OtherGame    "This is Ninja Gaiden (USA), not Mega Man 2: its codes will not work"
-    //   UnknownGame  "No game is known for PATH (a hack or a translation?): Mega Man 2's
+    //   OtherGame    "this is Ninja Gaiden (USA), not Mega Man 2: its codes will not work"
+    //   UnknownGame  "no game is known for PATH (a hack or a translation?): Mega Man 2's
     //                codes may not work on it"
     //   ThisGame     "Mega Man 2 (USA), the release the codes were made for (by checksum)"
     std::string message;
