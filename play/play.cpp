@@ -116,18 +116,33 @@ Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
         userConfig = std::move(*read);
     }
 
-    const fs::path parent = env.tmpDir.empty() ? fs::temp_directory_path(ec) : fs::path(env.tmpDir);
-    if (parent.empty()) return errorOf("no temporary folder: " + ec.message());
-    const Result<fs::path> folder = os::makePrivateFolder(parent);
-    if (!folder) return folder.error();
-    if (!quotable(folder->string())) {
-        fs::remove_all(*folder, ec);
-        return errorOf("the temporary folder " + parent.string() +
-                       " has a double quote or a line end in its name, which RetroArch's configuration cannot hold");
+    Result<fs::path> folder = errorOf("no folder");
+    if (request.folder) {
+        folder = fs::absolute(*request.folder, ec);
+        if (ec) return errorOf("cannot find the folder " + request.folder->string() + ": " + ec.message());
+        if (!quotable(folder->string()))
+            return errorOf("the folder " + folder->string() +
+                           " has a double quote or a line end in its name, which RetroArch's configuration cannot hold");
+        fs::create_directories(*folder, ec);
+        if (ec || !fs::is_directory(*folder))
+            return Error{"cannot create the folder " + folder->string() + ": " +
+                             (ec ? ec.message() : std::string("a file of that name is in the way")),
+                         ec ? ec.message() : "a file of that name is in the way", ec.value()};
+    } else {
+        const fs::path parent = env.tmpDir.empty() ? fs::temp_directory_path(ec) : fs::path(env.tmpDir);
+        if (parent.empty()) return errorOf("no temporary folder: " + ec.message());
+        folder = os::makePrivateFolder(parent);
+        if (!folder) return folder.error();
+        if (!quotable(folder->string())) {
+            fs::remove_all(*folder, ec);
+            return errorOf("the temporary folder " + parent.string() +
+                           " has a double quote or a line end in its name, which RetroArch's configuration cannot hold");
+        }
     }
 
     Prepared prepared;
     prepared.folder = *folder;
+    prepared.ownFolder = !request.folder;
     prepared.config = *folder / "retroarch.cfg";
     prepared.cheatFile = *folder / *library / (rom.stem().string() + ".cht");
     prepared.configText = privateConfig(userConfig, *folder, user.parent_path());
@@ -147,7 +162,22 @@ Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
 
 void discard(const Prepared& prepared) {
     std::error_code ec;
-    if (!prepared.folder.empty()) fs::remove_all(prepared.folder, ec);
+    if (!prepared.folder.empty() && prepared.ownFolder) fs::remove_all(prepared.folder, ec);
+}
+
+fs::path keptLogPath(const fs::path& folder) {
+    fs::path kept = folder;
+    kept += ".log";
+    return kept;
+}
+
+std::string lastLines(std::string_view log, std::size_t lines) {
+    if (lines == 0) return {};
+    std::size_t start = log.size();
+    if (start > 0 && log[start - 1] == '\n') --start;  // the last line's own end
+    for (std::size_t found = 0; start > 0; --start)
+        if (log[start - 1] == '\n' && ++found == lines) break;
+    return std::string(log.substr(start));
 }
 
 std::string commandLine(const std::vector<std::string>& command) {
@@ -186,12 +216,17 @@ LaunchStatus Launch::wait(std::chrono::milliseconds timeout) {
         if (std::chrono::steady_clock::now() >= deadline) break;
     }
     if (status_.state != LaunchState::Starting) os::closeChannel(channel_);
+    std::error_code ec;
+    if (status_.state == LaunchState::Failed && !keptLog_.empty() && fs::is_regular_file(keptLog_, ec))
+        status_.log = keptLog_;
     return status_;
 }
 
 Result<std::unique_ptr<Launch>> launch(const Prepared& prepared, const LaunchOptions& options) {
+    if (!prepared.ownFolder) return errorOf("a play's folder that the user named is not played from, as the play would remove it");
     Result<std::unique_ptr<Launch>> started =
-        os::startWatched(prepared.command, prepared.folder, prepared.folder / "retroarch.log", options.watch);
+        os::startWatched(prepared.command, prepared.folder, prepared.folder / "retroarch.log", options.watch,
+                         options.keepLogOfFailure ? keptLogPath(prepared.folder) : fs::path());
     if (!started) discard(prepared);
     return started;
 }

@@ -28,11 +28,16 @@ struct PlayRequest {
     std::vector<sheets::Cheat> cheats;
     std::optional<Core> core;  // none: the first of findCores
     std::optional<std::filesystem::path> retroArch;  // none: findRetroArch
+    // The folder to write the configuration and the cheat file into, made
+    // when missing and never removed (a dry run whose files the user keeps);
+    // none: a new private folder that the play removes.
+    std::optional<std::filesystem::path> folder;
 };
 
 // A play made ready: its private folder exists and holds both files.
 struct Prepared {
-    std::filesystem::path folder;      // private (0700), under $TMPDIR or the system's temporary folder
+    std::filesystem::path folder;      // private (0700), under $TMPDIR or the system's temporary folder; or the request's
+    bool ownFolder = true;             // the folder was made for this play (discard removes it)
     std::filesystem::path config;      // folder/retroarch.cfg
     std::filesystem::path cheatFile;   // folder/<library name>/<ROM base name>.cht
     std::string configText;
@@ -47,7 +52,8 @@ struct Prepared {
 // user: RetroArch or a core missing (with the package), no ROM, ...
 Result<Prepared> prepare(const PlayRequest& request, const Environment& env);
 
-// Removes a prepared folder that will not be played (a dry run, a failed start).
+// Removes a prepared folder that will not be played (a failed start); a
+// folder the request named is left as it is.
 void discard(const Prepared& prepared);
 
 // The command as one line a POSIX shell would take (for a dry run), each
@@ -66,7 +72,20 @@ struct LaunchStatus {
     LaunchState state = LaunchState::Starting;
     std::string message;  // Failed: "RetroArch exited with status 1", "cannot start /x/retroarch: No such file ..."
     std::string output;   // Finished or Failed: what RetroArch printed (its last 16 KiB)
+    // Failed after RetroArch ran: where its whole log is kept (keptLogPath);
+    // empty when there is none.
+    std::filesystem::path log;
 };
+
+// Where the whole log of a play that failed in its first seconds is kept
+// (LaunchOptions::keepLogOfFailure) when its folder goes: beside the folder,
+// "<folder>.log" (only the user can read it). Everything else of the folder
+// is removed.
+std::filesystem::path keptLogPath(const std::filesystem::path& folder);
+
+// The last `lines` lines of a log (all of it when it has fewer), for a
+// message that points to the whole log.
+std::string lastLines(std::string_view log, std::size_t lines);
 
 // A started play. The program never waits for RetroArch: RetroArch runs in a
 // session of its own under a watcher that outlives the starter; this handle
@@ -83,10 +102,12 @@ public:
     LaunchStatus wait(std::chrono::milliseconds timeout);
 
     struct Channel;  // the platform's end of the report
-    explicit Launch(std::unique_ptr<Channel> channel);
+    // keptLog: where the watcher keeps the whole log of a failure (empty: nowhere).
+    Launch(std::unique_ptr<Channel> channel, std::filesystem::path keptLog);
 
 private:
     std::unique_ptr<Channel> channel_;
+    std::filesystem::path keptLog_;
     std::string report_;  // what the watcher has written so far
     LaunchStatus status_;
 };
@@ -95,6 +116,10 @@ struct LaunchOptions {
     // How long RetroArch is watched for an early failure; the report comes by
     // then (or at once when it fails sooner).
     std::chrono::milliseconds watch{3000};
+    // After a failure in the watch time, keep RetroArch's whole log at
+    // keptLogPath(folder) (LaunchStatus::log) instead of removing it with
+    // the folder.
+    bool keepLogOfFailure = false;
 };
 
 // Starts RetroArch with the prepared command (argv, no shell), its standard

@@ -34,11 +34,13 @@ Result<std::string> askCoreLibraryName(const std::filesystem::path& core);
 // channel once, as the first line "running", "exited N", "signal N" or
 // "cannot-start MESSAGE", followed by the log (exits and failures only; the
 // last 16 KiB), when the program has run for the watch time or ended sooner;
-// when the program ends it removes folder (logFile is inside it). The launch
-// listens on the channel.
+// when the program ends it removes folder (logFile is inside it), but after
+// a failure in the watch time it first moves the log to keptLog unless that
+// is empty. The launch listens on the channel.
 Result<std::unique_ptr<Launch>> startWatched(const std::vector<std::string>& argv, const std::filesystem::path& folder,
                                                const std::filesystem::path& logFile,
-                                               std::chrono::milliseconds watch);
+                                               std::chrono::milliseconds watch,
+                                               const std::filesystem::path& keptLog = {});
 
 // Reads what the watcher has written so far into report, waiting up to
 // timeout for more; true once the watcher has closed the channel.

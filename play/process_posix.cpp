@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <system_error>
 
@@ -33,7 +34,8 @@ struct Launch::Channel {
     }
 };
 
-Launch::Launch(std::unique_ptr<Channel> channel) : channel_(std::move(channel)) {}
+Launch::Launch(std::unique_ptr<Channel> channel, std::filesystem::path keptLog)
+    : channel_(std::move(channel)), keptLog_(std::move(keptLog)) {}
 Launch::~Launch() = default;
 
 namespace os {
@@ -108,7 +110,7 @@ std::string endOf(int status) {
 
 // The watcher: never returns.
 [[noreturn]] void runWatcher(char* const* argv, const char* program, const char* folder, const char* logFile,
-                        long watchMs, int report) {
+                        const char* keptLog, long watchMs, int report) {
     ::signal(SIGPIPE, SIG_IGN);
     ::signal(SIGCHLD, SIG_DFL);
     ::signal(SIGINT, SIG_IGN);
@@ -128,10 +130,12 @@ std::string endOf(int status) {
     closeFrom(3, report);
 
     // The folder goes before the word does, so that a starter told of the
-    // end finds nothing left behind.
+    // end finds nothing left behind but, after a failure, the whole log
+    // beside it (keptLogPath).
     const auto finish = [&](const std::string& word, bool withLog) {
         std::string message = word + "\n";
         if (withLog) message += logTail(logFile);
+        if (withLog && word != "exited 0" && *keptLog) ::rename(logFile, keptLog);
         std::error_code ec;
         fs::remove_all(folder, ec);
         writeAll(report, message);
@@ -233,14 +237,15 @@ Result<std::string> askCoreLibraryName(const fs::path& core) {
 }
 
 Result<std::unique_ptr<Launch>> startWatched(const std::vector<std::string>& argv, const fs::path& folder,
-                                             const fs::path& logFile, std::chrono::milliseconds watch) {
+                                             const fs::path& logFile, std::chrono::milliseconds watch,
+                                             const fs::path& keptLog) {
     if (argv.empty()) return errorOf("nothing to start");
     // Everything the children use, made before forking.
     std::vector<std::string> args = argv;
     std::vector<char*> pointers;
     for (std::string& a : args) pointers.push_back(a.data());
     pointers.push_back(nullptr);
-    const std::string folderText = folder.string(), logText = logFile.string();
+    const std::string folderText = folder.string(), logText = logFile.string(), keptText = keptLog.string();
     const long watchMs = static_cast<long>(watch.count());
 
     int report[2];
@@ -260,7 +265,8 @@ Result<std::unique_ptr<Launch>> startWatched(const std::vector<std::string>& arg
         ::setsid();
         const pid_t watcher = ::fork();
         if (watcher == 0)
-            runWatcher(pointers.data(), pointers[0], folderText.c_str(), logText.c_str(), watchMs, report[1]);
+            runWatcher(pointers.data(), pointers[0], folderText.c_str(), logText.c_str(), keptText.c_str(), watchMs,
+                       report[1]);
         if (watcher < 0) {
             const std::string message = "cannot-start cannot start " + argv[0] + ": " + errnoText(errno) + "\n";
             writeAll(report[1], message);
@@ -272,7 +278,7 @@ Result<std::unique_ptr<Launch>> startWatched(const std::vector<std::string>& arg
     ::fcntl(report[0], F_SETFL, ::fcntl(report[0], F_GETFL) | O_NONBLOCK);
     auto channel = std::make_unique<Launch::Channel>();
     channel->fd = report[0];
-    return std::make_unique<Launch>(std::move(channel));
+    return std::make_unique<Launch>(std::move(channel), keptLog);
 }
 
 bool readChannel(Launch::Channel& channel, std::string& report, std::chrono::milliseconds timeout) {

@@ -128,8 +128,14 @@ const std::string* Arguments::value(std::string_view name) const {
     return it == values.end() ? nullptr : &it->second;
 }
 
+std::vector<std::string> Arguments::all(std::string_view name) const {
+    const auto it = lists.find(name);
+    return it == lists.end() ? std::vector<std::string>{} : it->second;
+}
+
 Status parseArguments(const std::vector<std::string>& args, std::initializer_list<std::string_view> valueOptions,
-                      std::initializer_list<std::string_view> flagOptions, Arguments& out) {
+                      std::initializer_list<std::string_view> flagOptions, Arguments& out,
+                      std::initializer_list<std::string_view> repeatableOptions) {
     const auto among = [](std::string_view name, std::initializer_list<std::string_view> names) {
         for (std::string_view n : names)
             if (n == name) return true;
@@ -148,16 +154,20 @@ Status parseArguments(const std::vector<std::string>& args, std::initializer_lis
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        if (among(name, valueOptions)) {
+        const bool repeatable = among(name, repeatableOptions);
+        if (repeatable || among(name, valueOptions)) {
             std::string value;
             if (equals != std::string::npos) {
                 value = arg.substr(equals + 1);
-            } else if (i + 1 < args.size()) {
+            } else if (i + 1 < args.size() && !(args[i + 1].starts_with("-") && args[i + 1] != "-")) {
                 value = args[++i];
             } else {
                 return errorOf(name + " needs a value");
             }
-            if (!out.values.emplace(name, value).second) return errorOf(name + " is given more than once");
+            if (repeatable)
+                out.lists[name].push_back(std::move(value));
+            else if (!out.values.emplace(name, value).second)
+                return errorOf(name + " is given more than once");
         } else if (among(name, flagOptions)) {
             if (equals != std::string::npos) return errorOf(name + " takes no value");
             if (out.has(name)) return errorOf(name + " is given more than once");

@@ -64,18 +64,27 @@ int commandUsageError(std::ostream& err, std::string_view command, std::string_v
 // A parsed command line of one subcommand.
 struct Arguments {
     std::map<std::string, std::string, std::less<>> values;  // --name VALUE or --name=VALUE
+    std::map<std::string, std::vector<std::string>, std::less<>> lists;  // repeatable --name VALUE, in order
     std::vector<std::string> flags;  // --name without a value, in order
     std::vector<std::string> positional;
 
     bool has(std::string_view flag) const;
     const std::string* value(std::string_view name) const;
+    // Every value of a repeatable option, in order (none: empty).
+    std::vector<std::string> all(std::string_view name) const;
 };
 
-// Parses args against the subcommand's options. Refuses, with an Error that
-// names the argument: an unknown option, a value option without its value, a
-// flag given a value, any option given twice. "--" ends the options.
+// Parses args against the subcommand's options, the one rule every
+// subcommand follows. Refuses, with an Error that names the argument: an
+// unknown option, a value option without its value, a flag given a value,
+// an option other than a repeatable one given twice. An option never takes
+// the next option as its value: "--codes --dry-run" is "--codes needs a
+// value" (a value that starts with "-" is given as --name=VALUE). "--" ends
+// the options; "-" alone is an argument. The caller answers an Error with
+// commandUsageError (exit status 2).
 Status parseArguments(const std::vector<std::string>& args, std::initializer_list<std::string_view> valueOptions,
-                      std::initializer_list<std::string_view> flagOptions, Arguments& out);
+                      std::initializer_list<std::string_view> flagOptions, Arguments& out,
+                      std::initializer_list<std::string_view> repeatableOptions = {});
 
 // An output stream over a file descriptor (standard output by default) that
 // makes every text printable and remembers why a write failed, so that a full

@@ -1,5 +1,6 @@
 #include "tools/code_commands.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <optional>
@@ -48,7 +49,10 @@ constexpr std::string_view kExportUsage =
     "entry 12's first alternative codes (12c the second, ...), and 12.1, 12.2, ... for the\n"
     "choices of an entry whose codes patch one byte with different values (such an entry is\n"
     "written as one cheat per value). A FILE that is replaced keeps its permissions; a\n"
-    "write-protected one is refused. 'quorvantis-sheets find WORD...' finds the key of a game.\n";
+    "write-protected one is refused. 'quorvantis-sheets find WORD...' finds the key of a game.\n"
+    "Exit status: 0 done, 1 the file could not be written, 2 a wrong command line (a KEY\n"
+    "that names no entry, a format that does not fit its console, an entry the sheet does\n"
+    "not have, entries whose codes exclude each other).\n";
 
 std::string_view usageOf(std::string_view command) {
     return command == "decode" ? kDecodeUsage : command == "encode" ? kEncodeUsage : kExportUsage;
@@ -106,28 +110,31 @@ std::optional<std::uint32_t> parseHex(std::string_view text, int maxDigits) {
 }
 
 int encodeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) return usageError(err, "encode", "--nes or --snes expected");
-    const bool nes = args[0] == "--nes";
-    if (!nes && args[0] != "--snes") return usageError(err, "encode", "--nes or --snes expected, got " + args[0]);
-    const std::size_t count = args.size() - 1;
+    cli::Arguments parsed;
+    if (const Status arguments = cli::parseArguments(args, {}, {"--nes", "--snes"}, parsed); !arguments)
+        return usageError(err, "encode", arguments.error().message);
+    if (parsed.has("--nes") == parsed.has("--snes")) return usageError(err, "encode", "--nes or --snes expected");
+    const bool nes = parsed.has("--nes");
+    const std::vector<std::string>& numbers = parsed.positional;
+    const std::size_t count = numbers.size();
     if (nes ? (count < 2 || count > 3) : count != 2)
         return usageError(err, "encode", nes ? "--nes takes ADDRESS VALUE [COMPARE]" : "--snes takes ADDRESS VALUE");
 
     genie::Patch patch;
     patch.console = nes ? Console::NES : Console::SNES;
-    const auto address = parseHex(args[1], nes ? 4 : 6);
+    const auto address = parseHex(numbers[0], nes ? 4 : 6);
     if (!address || (nes && *address < 0x8000))
         return usageError(err, "encode",
-                          "address " + args[1] +
+                          "address " + numbers[0] +
                               (nes ? " is not a hexadecimal address from 8000 to FFFF"
                                    : " is not a hexadecimal address from 000000 to FFFFFF"));
     patch.address = *address;
-    const auto value = parseHex(args[2], 2);
-    if (!value) return usageError(err, "encode", "value " + args[2] + " is not a hexadecimal byte (00 to FF)");
+    const auto value = parseHex(numbers[1], 2);
+    if (!value) return usageError(err, "encode", "value " + numbers[1] + " is not a hexadecimal byte (00 to FF)");
     patch.value = static_cast<std::uint8_t>(*value);
     if (count == 3) {
-        const auto compare = parseHex(args[3], 2);
-        if (!compare) return usageError(err, "encode", "compare " + args[3] + " is not a hexadecimal byte (00 to FF)");
+        const auto compare = parseHex(numbers[2], 2);
+        if (!compare) return usageError(err, "encode", "compare " + numbers[2] + " is not a hexadecimal byte (00 to FF)");
         patch.compare = static_cast<std::uint8_t>(*compare);
     }
     out << genie::encode(patch) << '\n';
@@ -187,68 +194,71 @@ int decodeAll(std::ostream& out, std::ostream& err) {
 }
 
 int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    std::string formatName, key;
-    std::optional<std::string> outFile;  // --out given, with this value
+    cli::Arguments parsed;
+    if (const Status arguments = cli::parseArguments(args, {"--format", "--out"}, {}, parsed, {"--enable"}); !arguments)
+        return usageError(err, "export", arguments.error().message);
+    if (parsed.positional.size() > 1)
+        return usageError(err, "export",
+                          "one sheet key expected, got " + parsed.positional[0] + " and " + parsed.positional[1]);
     std::vector<std::string> enabled;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--format" || args[i] == "--out" || args[i] == "--enable") {
-            if (i + 1 == args.size()) return usageError(err, "export", args[i] + " needs a value");
-            if (args[i] == "--format") {
-                formatName = args[i + 1];
-            } else if (args[i] == "--enable") {
-                const auto ids = sheets::parseCheatIds(args[i + 1]);
-                if (!ids) return usageError(err, "export", "--enable takes entries separated by commas, like 3,12b,10.2");
-                enabled.insert(enabled.end(), ids->begin(), ids->end());
-            } else {
-                outFile = args[i + 1];
-            }
-            ++i;
-        } else if (args[i].starts_with("-")) {
-            return usageError(err, "export", "unknown option " + args[i]);
-        } else if (key.empty()) {
-            key = args[i];
-        } else {
-            return usageError(err, "export", "one sheet key expected, got " + key + " and " + args[i]);
-        }
+    for (const std::string& list : parsed.all("--enable")) {
+        const auto ids = sheets::parseCheatIds(list);
+        if (!ids) return usageError(err, "export", "--enable takes entries separated by commas, like 3,12b,10.2");
+        enabled.insert(enabled.end(), ids->begin(), ids->end());
     }
-    if (formatName.empty()) return usageError(err, "export", "--format retroarch|fceux|snes9x|mesen expected");
-    const auto format = sheets::formatNamed(formatName);
+    const std::string* formatName = parsed.value("--format");
+    if (!formatName) return usageError(err, "export", "--format retroarch|fceux|snes9x|mesen expected");
+    const auto format = sheets::formatNamed(*formatName);
     if (!format)
-        return usageError(err, "export", "unknown format " + formatName + " (retroarch, fceux, snes9x or mesen)");
-    if (key.empty()) return usageError(err, "export", "a sheet key expected");
+        return usageError(err, "export", "unknown format " + *formatName + " (retroarch, fceux, snes9x or mesen)");
+    if (parsed.positional.empty()) return usageError(err, "export", "a sheet key expected");
+    const std::string& key = parsed.positional[0];
+    std::optional<std::string> outFile;
+    if (const std::string* file = parsed.value("--out")) outFile = *file;
     if (outFile && outFile->empty()) return usageError(err, "export", "--out needs a file name");
 
+    // A key, a format or entries that do not fit the sheet are a wrong
+    // command line; only the writing can fail.
     const sheets::Sheet* sheet = sheets::compiledSheet(key);
-    if (!sheet) {
-        error(err, "export", unknownKeyMessage(key));
-        return 1;
-    }
-    const Result<std::string> cheats = sheets::exportCheats(sheet->data, sheet->entry->platform, *format, enabled);
+    if (!sheet) return usageError(err, "export", unknownKeyMessage(key));
+    const Platform platform = sheet->entry->platform;
+    const std::vector<sheets::CheatFormat> fitting = sheets::formatsFor(platform);
+    if (std::find(fitting.begin(), fitting.end(), *format) == fitting.end())
+        return usageError(err, "export", sheets::writeCheats({}, platform, *format).error().message);
+    Result<std::vector<sheets::Cheat>> cheats = sheets::cheatsOf(sheet->data, platform);
     if (!cheats) {
-        error(err, "export", cheats.error().message);
+        error(err, "export", key + ": " + cheats.error().message);
         return 1;
     }
+    if (const Status chosen = sheets::enableCheats(*cheats, enabled); !chosen)
+        return usageError(err, "export", key + ": " + chosen.error().message);
+    const Result<std::string> written = sheets::writeCheats(*cheats, platform, *format);
+    if (!written) {
+        error(err, "export", key + ": " + written.error().message);
+        return 1;
+    }
+    const std::string& text = *written;
     if (!outFile) {
-        out << *cheats;  // a failure to write is the dispatcher's to tell
+        out << text;  // a failure to write is the dispatcher's to tell
         return 0;
     }
-    if (const Status written = writeFileWhole(*outFile, *cheats); !written) {
-        error(err, "export", written.error().message);
+    if (const Status saved = writeFileWhole(*outFile, text); !saved) {
+        error(err, "export", saved.error().message);
         return 1;
     }
     return 0;
 }
 
 int decodeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.empty()) return usageError(err, "decode", "a code or --all expected");
-    for (const std::string& arg : args) {
-        if (arg == "--all") {
-            if (args.size() != 1) return usageError(err, "decode", "--all takes no codes");
-            return decodeAll(out, err);
-        }
-        if (arg.starts_with("--")) return usageError(err, "decode", "unknown option " + arg);
+    cli::Arguments parsed;
+    if (const Status arguments = cli::parseArguments(args, {}, {"--all"}, parsed); !arguments)
+        return usageError(err, "decode", arguments.error().message);
+    if (parsed.has("--all")) {
+        if (!parsed.positional.empty()) return usageError(err, "decode", "--all takes no codes");
+        return decodeAll(out, err);
     }
-    return decodeCodes(args, out, err);
+    if (parsed.positional.empty()) return usageError(err, "decode", "a code or --all expected");
+    return decodeCodes(parsed.positional, out, err);
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "tools/play_command.h"
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <ostream>
 
 #include "base/result.h"
 #include "catalogue/catalogue.h"
 #include "play/play.h"
+#include "play/rom_check.h"
 #include "sheets/cheat_list.h"
 #include "sheets/sheet_model.h"
 #include "tools/entry_keys.h"
@@ -17,11 +19,15 @@ namespace quorvantis {
 namespace {
 
 constexpr const char* kPlayUsage =
-    "usage: quorvantis-sheets play KEY ROM [--codes N,M,...] [--code CODE]... [--core PATH] [--dry-run]\n"
+    "usage: quorvantis-sheets play KEY ROM [--codes N,M,...] [--code CODE]... [--core PATH] [--force]\n"
+    "       quorvantis-sheets play KEY ROM [...] --dry-run [--keep DIR]\n"
     "\n"
     "Starts RetroArch on ROM with the chosen codes of the sheet KEY switched on, and returns\n"
-    "once RetroArch runs (it watches the first seconds and reports an early failure with what\n"
-    "RetroArch printed).\n"
+    "once RetroArch runs (it watches the first seconds and reports an early failure with the\n"
+    "last lines RetroArch printed and where its whole log is kept).\n"
+    "The ROM is read and identified first: a file that is no ROM, or one of the other console,\n"
+    "is refused; so is a release of another game, whose codes these are not, unless --force\n"
+    "is given; a ROM no game is known for (a hack, a translation) is played, and said so.\n"
     "  --codes N,M,...  the sheet's entries to switch on, numbered as the sheet shows them:\n"
     "                   12b is entry 12's first alternative codes (12c the second, ...), and\n"
     "                   12.1, 12.2, ... the choices of an entry whose codes patch one byte\n"
@@ -29,17 +35,26 @@ constexpr const char* kPlayUsage =
     "  --code CODE      a Game Genie code of your own, switched on (any number of times)\n"
     "  --core PATH      the libretro core to run (default: the best one installed for the\n"
     "                   console, from RetroArch's core folder)\n"
-    "  --dry-run        print the command line and the cheat file instead of starting RetroArch\n"
+    "  --force          play another game's ROM with these codes all the same\n"
+    "  --dry-run        print the command line and the cheat file instead of starting RetroArch;\n"
+    "                   the files the command line names are kept (it says where), so that it\n"
+    "                   can be run as printed\n"
+    "  --keep DIR       with --dry-run: write the configuration and the cheat file into DIR\n"
+    "                   (made when missing) instead of a new temporary folder\n"
     "RetroArch runs with a private copy of your retroarch.cfg that points its cheat folder at a\n"
     "temporary folder holding the cheat file and applies the cheats at load; your own\n"
     "retroarch.cfg and cheat folder are not touched, and the temporary folder is removed when\n"
     "RetroArch exits.\n"
-    "Exit status: 0 started (or printed), 1 it failed (RetroArch or a core missing, RetroArch\n"
-    "failed at start, ...), 2 a wrong command line (an entry the sheet does not have, a code\n"
-    "that does not decode, chosen codes that patch one byte with different values).\n";
+    "Exit status: 0 started (or printed), 1 it failed (the ROM refused, RetroArch or a core\n"
+    "missing, RetroArch failed at start, ...), 2 a wrong command line (an entry the sheet does\n"
+    "not have, a code that does not decode, chosen codes that patch one byte with different\n"
+    "values, an option without its value).\n";
 
 // How long the command waits for the watcher's word beyond the watch time.
 constexpr std::chrono::milliseconds kReportGrace{5000};
+
+// How much of RetroArch's log a failure shows.
+constexpr std::size_t kLogLines = 10;
 
 int usageError(std::ostream& err, std::string_view message) {
     return cli::commandUsageError(err, "play", kPlayUsage, message);
@@ -47,67 +62,34 @@ int usageError(std::ostream& err, std::string_view message) {
 
 int failure(std::ostream& err, std::string_view message) {
     cli::commandError(err, "play", message);
-    return 1;
-}
-
-struct PlayArguments {
-    std::vector<std::string> positional;
-    std::vector<std::string> ids;
-    std::vector<std::string> codes;
-    std::optional<std::string> core;
-    bool dryRun = false;
-};
-
-// The arguments, or an Error naming the wrong one.
-Status parse(const std::vector<std::string>& args, PlayArguments& parsed) {
-    bool options = true;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        if (!options || !arg.starts_with("--")) {
-            parsed.positional.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options = false;
-            continue;
-        }
-        if (arg == "--dry-run") {
-            parsed.dryRun = true;
-            continue;
-        }
-        std::optional<std::string> value;
-        if (const std::size_t equals = arg.find('='); equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-            arg.resize(equals);
-        }
-        if (arg != "--codes" && arg != "--code" && arg != "--core") return errorOf("unknown option " + args[i]);
-        if (!value) {
-            if (i + 1 == args.size()) return errorOf(arg + " needs a value");
-            value = args[++i];
-        }
-        if (arg == "--codes") {
-            const auto ids = sheets::parseCheatIds(*value);
-            if (!ids) return errorOf("--codes takes entries separated by commas, like 3,12b,10.2; got '" + *value + "'");
-            parsed.ids.insert(parsed.ids.end(), ids->begin(), ids->end());
-        } else if (arg == "--code") {
-            parsed.codes.push_back(*value);
-        } else {
-            if (parsed.core) return errorOf("--core given twice");
-            if (value->empty()) return errorOf("--core needs a path");
-            parsed.core = *value;
-        }
-    }
-    if (parsed.positional.size() < 2)
-        return errorOf(parsed.positional.empty() ? "a sheet KEY and a ROM expected" : "a ROM expected after the KEY");
-    if (parsed.positional.size() > 2) return errorOf("unexpected argument " + parsed.positional[2]);
-    return {};
+    return cli::kFailed;
 }
 
 }  // namespace
 
 int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    PlayArguments a;
-    if (const Status parsed = parse(args, a); !parsed) return usageError(err, parsed.error().message);
+    cli::Arguments a;
+    if (const Status parsed =
+            cli::parseArguments(args, {"--codes", "--core", "--keep"}, {"--dry-run", "--force"}, a, {"--code"});
+        !parsed)
+        return usageError(err, parsed.error().message);
+    if (a.positional.size() < 2)
+        return usageError(err, a.positional.empty() ? "a sheet KEY and a ROM expected" : "a ROM expected after the KEY");
+    if (a.positional.size() > 2) return usageError(err, "unexpected argument " + a.positional[2]);
+    std::vector<std::string> ids;
+    if (const std::string* list = a.value("--codes")) {
+        const auto parsedIds = sheets::parseCheatIds(*list);
+        if (!parsedIds)
+            return usageError(err, "--codes takes entries separated by commas, like 3,12b,10.2; got '" + *list + "'");
+        ids = *parsedIds;
+    }
+    const std::string* corePath = a.value("--core");
+    if (corePath && corePath->empty()) return usageError(err, "--core needs a path");
+    const std::string* keep = a.value("--keep");
+    if (keep && keep->empty()) return usageError(err, "--keep needs a folder");
+    const bool dryRun = a.has("--dry-run");
+    if (keep && !dryRun) return usageError(err, "--keep DIR goes with --dry-run");
+
     const std::string& key = a.positional[0];
     const sheets::Sheet* sheet = sheets::compiledSheet(key);
     if (!sheet) return usageError(err, unknownKeyMessage(key));
@@ -115,9 +97,9 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
     Result<std::vector<sheets::Cheat>> cheats = sheets::cheatsOf(sheet->data, platform);
     if (!cheats) return failure(err, key + ": " + cheats.error().message);
-    if (const Status chosen = sheets::enableCheats(*cheats, a.ids); !chosen)
+    if (const Status chosen = sheets::enableCheats(*cheats, ids); !chosen)
         return usageError(err, key + ": " + chosen.error().message);
-    Result<std::vector<sheets::Cheat>> own = sheets::ownCheats(a.codes, platform);
+    Result<std::vector<sheets::Cheat>> own = sheets::ownCheats(a.all("--code"), platform);
     if (!own)
         return usageError(err,
                           "not a " + std::string(platformName(platform)) + " Game Genie code: " + own.error().message);
@@ -127,13 +109,22 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (const Status clashes = sheets::checkClashes(*cheats); !clashes) return usageError(err, clashes.error().message);
 
+    // The ROM before anything else is looked for or written.
+    const std::filesystem::path romPath = a.positional[1];
+    const play::RomCheck check = play::checkRom(romPath, key);
+    if (check.verdict == play::RomVerdict::Refused) return failure(err, check.message);
+    if (check.needsConsent() && !a.has("--force"))
+        return failure(err, check.message + " (--force plays it all the same)");
+    if (check.verdict != play::RomVerdict::ThisGame) cli::commandError(err, "play", check.message);
+
     const play::Environment env = play::Environment::current();
     play::PlayRequest request;
     request.platform = platform;
-    request.rom = a.positional[1];
+    request.rom = romPath;
     request.cheats = std::move(*cheats);
-    if (a.core) {
-        Result<play::Core> core = play::coreAt(*a.core, env);
+    if (keep) request.folder = std::filesystem::path(*keep);
+    if (corePath) {
+        Result<play::Core> core = play::coreAt(*corePath, env);
         if (!core) return failure(err, core.error().message);
         request.core = std::move(*core);
     }
@@ -143,15 +134,18 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
     std::size_t on = 0;
     for (const sheets::Cheat& cheat : request.cheats) on += cheat.enabled;
-    if (a.dryRun) {
+    if (dryRun) {
+        // Kept, so that the line runs as printed.
         out << "command: " << play::commandLine(ready.command) << '\n';
         out << "cheat file: " << ready.cheatFile.string() << '\n';
         out << ready.cheatText;
-        play::discard(ready);
-        return 0;
+        out << "kept: " << ready.config.string() << " and the cheat file, in "
+            << (ready.ownFolder ? "a folder of their own (remove it when done): " : "") << ready.folder.string()
+            << '\n';
+        return cli::kOk;
     }
 
-    const play::LaunchOptions options;
+    const play::LaunchOptions options{.keepLogOfFailure = true};
     const Result<std::unique_ptr<play::Launch>> started = play::launch(ready, options);
     if (!started) return failure(err, started.error().message);
     const play::LaunchStatus status = (*started)->wait(options.watch + kReportGrace);
@@ -161,14 +155,17 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
             out << (status.state == play::LaunchState::Running ? "RetroArch is running " : "RetroArch ran ")
                 << request.rom.filename().string() << " with " << ready.core.displayName << ", " << on << " of "
                 << request.cheats.size() << " cheats on\n";
-            return 0;
+            return cli::kOk;
         case play::LaunchState::Failed: {
-            err << "quorvantis-sheets: play: " << status.message << '\n';
+            cli::commandError(err, "play", status.message);
             if (!status.output.empty()) {
-                err << "RetroArch printed:\n" << status.output;
-                if (status.output.back() != '\n') err << '\n';
+                const std::string tail = play::lastLines(status.output, kLogLines);
+                err << "RetroArch's last lines";
+                if (!status.log.empty()) err << " (its whole log: " << status.log.string() << ")";
+                err << ":\n" << tail;
+                if (tail.empty() || tail.back() != '\n') err << '\n';
             }
-            return 1;
+            return cli::kFailed;
         }
         case play::LaunchState::Starting:
             break;
@@ -176,7 +173,7 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return failure(err, "RetroArch was started but its watcher has not reported back");
 }
 
-const cli::Subcommand kPlayCommand{"play", "KEY ROM [--codes N,M,...] [--code CODE]...",
+const cli::Subcommand kPlayCommand{"play", "KEY ROM [--codes N,M,...] [--code CODE]... [--force] [--dry-run]",
                                    "start RetroArch on ROM with chosen codes switched on", kPlayUsage, runPlayCommand};
 
 }  // namespace quorvantis

@@ -30,6 +30,8 @@ constexpr const char* kRomUsage =
     "First line, tab-separated: console, release name or unknown, matched by checksum,\n"
     "name or none, codes made for this release yes or no. Then one line a code: key,\n"
     "entry number, code, fits|does-not-fit|unchecked, detail; last the key and a summary.\n"
+    "A ROM no game is known for (a hack, a translation) is checked against a sheet with\n"
+    "--key; 'quorvantis-sheets find WORD...' finds the key of a game.\n"
     "Exit status: 0 identified, 1 not identified or not a ROM, 2 a wrong command line.\n";
 
 constexpr const char* kReleasesUsage =
@@ -96,6 +98,10 @@ int runRomCommand(const std::vector<std::string>& args, std::ostream& out, std::
                 << cli::field(c.verdict.detail) << '\n';
         out << key << "\tsummary\t" << check.summary() << '\n';
     }
+    if (!id.identified() && !chosen)
+        cli::commandError(err, "rom",
+                          "no game is known for " + file + "; to check it against a sheet, give its key: " +
+                              "quorvantis-sheets rom FILE --key KEY (quorvantis-sheets find WORD... finds a game's key)");
     return id.identified() ? cli::kOk : cli::kFailed;
 }
 

@@ -51,7 +51,8 @@ constexpr std::string_view kCheckUsage =
     "\n"
     "Checks compiled-in sheets (every one, or those of the entry keys given) against\n"
     "the structure of a code sheet: prints each issue as \"KEY: paragraph N: ...\",\n"
-    "then how many sheets conform. Exit status: 0 all conform, 1 issues found.\n"
+    "then how many sheets conform. Exit status: 0 all conform, 1 issues found, 2 a wrong\n"
+    "command line (a KEY that names no entry).\n"
     "'quorvantis-sheets find WORD...' finds the key of a game.\n";
 
 constexpr std::string_view kCheckFileUsage =
@@ -65,7 +66,8 @@ constexpr std::string_view kTextUsage =
     "usage: quorvantis-sheets text KEY\n"
     "\n"
     "Prints the compiled-in sheet of an entry key (such as nes1942) as plain text.\n"
-    "'quorvantis-sheets find WORD...' finds the key of a game.\n";
+    "'quorvantis-sheets find WORD...' finds the key of a game. Exit status: 0 printed,\n"
+    "1 the output could not be written, 2 a wrong command line (a KEY that names no entry).\n";
 
 // Parses a subcommand's arguments; returns a status when the command line is
 // wrong, nothing when the command should run.
@@ -205,10 +207,7 @@ int check(const Args& args, std::ostream& out, std::ostream& err) {
     } else {
         for (const std::string& key : a.positional) {
             const CatalogueEntry* entry = catalogue.entryByKey(key);
-            if (!entry) {
-                cli::commandError(err, "check", unknownKeyMessage(key));
-                return cli::kFailed;
-            }
+            if (!entry) return cli::commandUsageError(err, "check", kCheckUsage, unknownKeyMessage(key));
             entries.push_back(entry);
         }
     }
@@ -253,10 +252,7 @@ int text(const Args& args, std::ostream& out, std::ostream& err) {
         return cli::commandUsageError(err, "text", kTextUsage,
                                       a.positional.empty() ? "KEY is missing" : "one KEY at a time");
     const CatalogueEntry* entry = Catalogue::instance().entryByKey(a.positional[0]);
-    if (!entry) {
-        cli::commandError(err, "text", unknownKeyMessage(a.positional[0]));
-        return cli::kFailed;
-    }
+    if (!entry) return cli::commandUsageError(err, "text", kTextUsage, unknownKeyMessage(a.positional[0]));
     out << rtf::toPlainText(rtf::parse(entry->document));
     return cli::kOk;
 }

@@ -287,6 +287,22 @@ TEST_F(Play, AnEarlyFailureIsReportedWithWhatTheProgramPrinted) {
     EXPECT_EQ(status.message, "RetroArch exited with status 3");
     EXPECT_EQ(status.output, "starting a b\nno display\n");
     EXPECT_TRUE(goneWithin(folder, 5s));
+    EXPECT_TRUE(status.log.empty());
+    EXPECT_FALSE(fs::exists(play::keptLogPath(folder)));
+
+    // Asked to, the watcher keeps the whole log beside the folder it removes.
+    const fs::path kept = root_ / "tmp" / "k1";
+    started = play::launch(standIn(kept, root_ / "bin" / "failing", {"b"}), {.watch = 5000ms, .keepLogOfFailure = true});
+    ASSERT_TRUE(started) << started.error().message;
+    const auto keptStatus = (*started)->wait(10s);
+    EXPECT_EQ(keptStatus.state, play::LaunchState::Failed);
+    EXPECT_TRUE(goneWithin(kept, 5s));
+    EXPECT_EQ(keptStatus.log, play::keptLogPath(kept));
+    EXPECT_EQ(slurp(keptStatus.log), "starting b\nno display\n");
+    EXPECT_EQ(kept.string() + ".log", play::keptLogPath(kept).string());
+    EXPECT_EQ(play::lastLines("1\n2\n3\n", 2), "2\n3\n");
+    EXPECT_EQ(play::lastLines("1\n2\n3", 5), "1\n2\n3");
+    EXPECT_EQ(play::lastLines("1\n2\n", 0), "");
 
     // A program that cannot be started at all.
     const fs::path folder2 = root_ / "tmp" / "f2";

@@ -22,6 +22,7 @@
 #include "genie/genie.h"
 #include "sheets/cheat_list.h"
 #include "sheets/sheet_model.h"
+#include "rom_images.h"
 #include "test_files.h"
 
 namespace {
@@ -32,6 +33,10 @@ using namespace std::chrono_literals;
 
 using test::put;
 using test::slurp;
+
+// A small NES ROM (mapper 0) that no release has: known by its file name
+// alone, or not at all.
+const std::string kNesRom = rom_test::text(rom_test::inesImage(2, 1));
 
 struct Outcome {
     int status = -1;
@@ -111,8 +116,11 @@ protected:
 
 TEST_F(PlayCommand, DryRunPrintsTheCommandLineAndTheCheatFile) {
     fakeCores();
-    put(root_ / "bin" / "retroarch", "#!/bin/sh\nexit 0\n", true);
-    put(root_ / "roms" / "Ninja Gaiden (U).nes", "NES\x1a");
+    put(root_ / "bin" / "retroarch",
+        "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$HOME/args\"\n"
+        "cat \"$2\" > \"$HOME/config\"\n",
+        true);
+    put(root_ / "roms" / "Ninja Gaiden (U).nes", kNesRom);
     const auto r = sheets({"play", "nesNinjaGaiden", (root_ / "roms" / "Ninja Gaiden (U).nes").string(), "--codes",
                            "1,10.3", "--code", "sxiopo", "--dry-run"});
     ASSERT_EQ(r.status, 0) << r.err;
@@ -139,12 +147,75 @@ TEST_F(PlayCommand, DryRunPrintsTheCommandLineAndTheCheatFile) {
     std::size_t enabled = 0;
     for (std::size_t at = 0; (at = text.find("_enable = true", at)) != std::string::npos; ++at) ++enabled;
     EXPECT_EQ(enabled, 3u);
+
+    // The files are kept and said so, and the line runs as printed.
+    const std::string folderPath = fs::path(command.substr(command.find(" --config ") + 10)).parent_path().string();
+    const std::string privateFolder = folderPath.substr(0, folderPath.find("/retroarch.cfg"));
+    EXPECT_TRUE(r.out.ends_with("kept: " + privateFolder + "/retroarch.cfg and the cheat file, in a folder of their "
+                                "own (remove it when done): " + privateFolder + "\n"))
+        << r.out;
+    EXPECT_EQ(slurp(cheatFile.substr(12)), text.substr(0, text.find("kept: ")));
+    const auto ran = run({"/bin/sh", "-c", command.substr(9)}, env_, root_ / "run");
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(slurp(root_ / "home" / "args"), "--config\n" + privateFolder + "/retroarch.cfg\n-L\n" +
+                                                   (root_ / "cores" / "nestopia_libretro.so").string() + "\n" +
+                                                   (root_ / "roms" / "Ninja Gaiden (U).nes").string() + "\n");
+    EXPECT_NE(slurp(root_ / "home" / "config").find("cheat_database_path = \"" + privateFolder + "\""),
+              std::string::npos);
+}
+
+// --keep DIR writes the files where the user says, and leaves them there.
+TEST_F(PlayCommand, DryRunKeepsItsFilesInTheFolderNamed) {
+    fakeCores();
+    put(root_ / "bin" / "retroarch", "#!/bin/sh\nexit 0\n", true);
+    put(root_ / "roms" / "Ninja Gaiden (U).nes", kNesRom);
+    const fs::path kept = root_ / "kept it";
+    const auto r = sheets({"play", "nesNinjaGaiden", (root_ / "roms" / "Ninja Gaiden (U).nes").string(), "--codes", "1",
+                           "--dry-run", "--keep", kept.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("command: " + (root_ / "bin" / "retroarch").string() + " --config '" + kept.string() +
+                         "/retroarch.cfg' -L "),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(r.out.ends_with("kept: " + kept.string() + "/retroarch.cfg and the cheat file, in " + kept.string() +
+                                "\n"))
+        << r.out;
+    EXPECT_TRUE(fs::is_regular_file(kept / "retroarch.cfg"));
+    EXPECT_NE(slurp(kept / "Nestopia" / "Ninja Gaiden (U).cht").find("cheat0_enable = true"), std::string::npos);
     EXPECT_TRUE(tmpIsEmpty());
 }
 
+// The ROM is checked before anything else: another game's ROM only with
+// --force, a ROM no game is known for with a note; both name the games.
+TEST_F(PlayCommand, AnotherGamesRomNeedsForceAndAnUnknownOneIsNoted) {
+    fakeCores();
+    put(root_ / "bin" / "retroarch", "#!/bin/sh\nexit 0\n", true);
+    rom_test::Bytes ninjaGaiden = rom_test::inesImage(16, 0, 1);
+    rom_test::forgeCrc(ninjaGaiden, 0x7C4A72D8, 16);
+    const fs::path other = root_ / "roms" / "ng.nes", unknown = root_ / "roms" / "homebrew.nes";
+    put(other, rom_test::text(ninjaGaiden));
+    put(unknown, kNesRom);
+    auto r = sheets({"play", "nesMegaMan2", other.string(), "--codes", "1", "--dry-run"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quorvantis-sheets: play: this is Ninja Gaiden (USA), not Mega Man 2: its codes will not work "
+                     "(--force plays it all the same)\n");
+    EXPECT_EQ(r.out, "");
+    r = sheets({"play", "nesMegaMan2", other.string(), "--codes", "1", "--dry-run", "--force"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "quorvantis-sheets: play: this is Ninja Gaiden (USA), not Mega Man 2: its codes will not work\n");
+    EXPECT_TRUE(r.out.starts_with("command: ")) << r.out;
+    r = sheets({"play", "nesMegaMan2", unknown.string(), "--codes", "1", "--dry-run"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "quorvantis-sheets: play: no game is known for " + unknown.string() +
+                         " (a hack or a translation?): Mega Man 2's codes may not work on it\n");
+}
+
 TEST_F(PlayCommand, WrongChoicesAndMissingPiecesAreNamed) {
-    put(root_ / "roms" / "game.nes", "NES\x1a");
-    const std::string rom = (root_ / "roms" / "game.nes").string();
+    put(root_ / "roms" / "Ninja Gaiden (U).nes", kNesRom);
+    const std::string rom = (root_ / "roms" / "Ninja Gaiden (U).nes").string();
+    put(root_ / "roms" / "Donkey Kong Country (USA).sfc",
+        rom_test::text(rom_test::snesImage(0x80000, rom_test::Mapping::LoROM)));
+    const std::string snesRom = (root_ / "roms" / "Donkey Kong Country (USA).sfc").string();
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -186,7 +257,7 @@ TEST_F(PlayCommand, WrongChoicesAndMissingPiecesAreNamed) {
               "Debian package retroarch\n");
     put(root_ / "bin" / "retroarch", "#!/bin/sh\ntouch \"$HOME/started\"\n", true);
     put(userConfig(), "libretro_directory = \"~/no-cores\"\n");
-    r = sheets({"play", "snsDonkeyKongCountry", rom});
+    r = sheets({"play", "snsDonkeyKongCountry", snesRom});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quorvantis-sheets: play: No RetroArch core for the SNES is installed in " +
                          (root_ / "home" / "no-cores").string() +
@@ -198,26 +269,36 @@ TEST_F(PlayCommand, WrongChoicesAndMissingPiecesAreNamed) {
     fakeCores();
     r = sheets({"play", "nesNinjaGaiden", (root_ / "roms" / "gone.nes").string()});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "quorvantis-sheets: play: no ROM at " + (root_ / "roms" / "gone.nes").string() +
-                         ": the file does not exist\n");
+    EXPECT_EQ(r.err, "quorvantis-sheets: play: cannot read " + (root_ / "roms" / "gone.nes").string() +
+                         ": No such file or directory\n");
     EXPECT_FALSE(fs::exists(root_ / "home" / "started"));
     EXPECT_TRUE(tmpIsEmpty());
 }
 
-// A RetroArch that exits at once: its status and what it printed; the
-// folder is gone.
+// A RetroArch that exits at once: its status and the last lines it printed,
+// with where its whole log is kept; nothing else of the folder is left.
 TEST_F(PlayCommand, ARetroArchThatFailsAtOnceIsReported) {
     fakeCores();
     put(root_ / "bin" / "retroarch",
-        "#!/bin/sh\necho '[INFO] RetroArch 1.14.0'\necho '[ERROR] Failed to open libretro core' >&2\nexit 1\n", true);
-    put(root_ / "roms" / "game.nes", "NES\x1a");
-    const auto r = sheets({"play", "nesNinjaGaiden", (root_ / "roms" / "game.nes").string(), "--codes", "1"});
+        "#!/bin/sh\ni=1\nwhile [ $i -le 30 ]; do echo \"[INFO] line $i\"; i=$((i+1)); done\n"
+        "echo '[ERROR] Failed to open libretro core' >&2\nexit 1\n",
+        true);
+    put(root_ / "roms" / "Ninja Gaiden (U).nes", kNesRom);
+    const auto r = sheets({"play", "nesNinjaGaiden", (root_ / "roms" / "Ninja Gaiden (U).nes").string(), "--codes", "1"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err,
-              "quorvantis-sheets: play: RetroArch exited with status 1\nRetroArch printed:\n[INFO] RetroArch "
-              "1.14.0\n[ERROR] Failed to open libretro core\n");
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(root_ / "tmp")) left.push_back(entry.path());
+    ASSERT_EQ(left.size(), 1u);
+    const fs::path log = left[0];
+    EXPECT_TRUE(log.filename().string().starts_with("quorvantis-play-")) << log;
+    EXPECT_EQ(log.extension(), ".log");
+    std::string whole, tail;
+    for (int i = 1; i <= 30; ++i) (i <= 21 ? whole : tail) += "[INFO] line " + std::to_string(i) + "\n";
+    tail += "[ERROR] Failed to open libretro core\n";
+    EXPECT_EQ(slurp(log), whole + tail);
+    EXPECT_EQ(r.err, "quorvantis-sheets: play: RetroArch exited with status 1\nRetroArch's last lines (its whole log: " +
+                         log.string() + "):\n" + tail);
     EXPECT_EQ(r.out, "");
-    EXPECT_TRUE(tmpIsEmpty());
 }
 
 // A recording stand-in that keeps running: it gets the private copy and the
@@ -234,7 +315,7 @@ TEST_F(PlayCommand, RetroArchGetsThePrivateCopyAndTheCheatFile) {
         "sleep 4\n",
         true);
     const fs::path rom = root_ / "roms" / "it's \"$HOME\" (U).nes";
-    put(rom, "NES\x1a");
+    put(rom, kNesRom);
     const auto r = sheets({"play", "nesNinjaGaiden", rom.string(), "--codes", "2", "--code", "SXIOPO"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "RetroArch is running it's \"$HOME\" (U).nes with Nestopia (test), 2 of 14 cheats on\n");
@@ -274,8 +355,8 @@ TEST_F(PlayCommand, ExportEnablesTheChosenEntries) {
                          "cheat9_enable = true\n"),
               std::string::npos);
     r = sheets({"export", "--format", "fceux", "nesNinjaGaiden", "--enable", "10"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err,
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
               "quorvantis-sheets: export: nesNinjaGaiden: entry 10 has codes that exclude each other: choose one of "
               "10.1, 10.2, 10.3\n");
     r = sheets({"export", "--format", "snes9x", "snsDonkeyKongCountry", "--enable", "31.2,35"});

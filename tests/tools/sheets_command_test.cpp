@@ -19,10 +19,12 @@
 
 #include "catalogue/catalogue.h"
 #include "command_process.h"
+#include "rom_images.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+namespace rom_test = quorvantis::rom_test;
 using quorvantis::Catalogue;
 using quorvantis::CatalogueEntry;
 using quorvantis::Platform;
@@ -92,8 +94,12 @@ bool terminalSafe(const std::string& s) {
 }
 
 // Every error speaks with one voice: "quorvantis-sheets: COMMAND: " and what
-// is wrong as its first line; after a wrong command line, the usage of that
-// command (of the program, before a command) and where its help is.
+// is wrong as its first line; after a wrong command line (exit status 2: an
+// unknown option, an option without its value, a key, entries or codes that
+// the sheet does not have or that exclude each other), the usage of that
+// command (of the program, before a command) and where its help is; a failed
+// action (exit status 1) is that one line. No option takes the next option
+// as its value. Every subcommand is here.
 TEST_F(SheetsCommandTest, EveryErrorNamesItsCommandAndAWrongCommandLineItsUsage) {
     struct Case {
         std::vector<std::string> args;
@@ -115,7 +121,7 @@ TEST_F(SheetsCommandTest, EveryErrorNamesItsCommandAndAWrongCommandLineItsUsage)
         {{"check", "--all", "nes1942"}, 2, "quorvantis-sheets: check: give --all or keys, not both"},
         {{"check", "--all=yes"}, 2, "quorvantis-sheets: check: --all takes no value"},
         {{"check", "--bogus"}, 2, "quorvantis-sheets: check: unknown option --bogus"},
-        {{"check", "nes1942", "nesNoSuchGame"}, 1, "quorvantis-sheets: check: no entry has the key 'nesNoSuchGame'; find it with: quorvantis-sheets find WORD..."},
+        {{"check", "nes1942", "nesNoSuchGame"}, 2, "quorvantis-sheets: check: no entry has the key 'nesNoSuchGame'; find it with: quorvantis-sheets find WORD..."},
         {{"check-file", "f"}, 2, "quorvantis-sheets: check-file: --platform nes|snes is missing"},
         {{"check-file", "--platform", "nes"}, 2, "quorvantis-sheets: check-file: FILE is missing"},
         {{"check-file", "f", "--platform", "gb"}, 2, "quorvantis-sheets: check-file: --platform must be nes or snes, not gb"},
@@ -124,19 +130,69 @@ TEST_F(SheetsCommandTest, EveryErrorNamesItsCommandAndAWrongCommandLineItsUsage)
         {{"check-file", "/no/such.rtf", "--platform", "nes"}, 1, "quorvantis-sheets: check-file: cannot read /no/such.rtf: No such file or directory"},
         {{"text"}, 2, "quorvantis-sheets: text: KEY is missing"},
         {{"text", "nes1942", "nes1943"}, 2, "quorvantis-sheets: text: one KEY at a time"},
-        {{"text", "nesNoSuchGame"}, 1, "quorvantis-sheets: text: no entry has the key 'nesNoSuchGame'; find it with: quorvantis-sheets find WORD..."},
-        {{"text", "Mega Man 2"}, 1, "quorvantis-sheets: text: no entry has the key 'Mega Man 2'; did you mean nesMegaMan2?"},
-        {{"text", "NESMEGAMAN2"}, 1, "quorvantis-sheets: text: no entry has the key 'NESMEGAMAN2'; did you mean nesMegaMan2?"},
+        {{"text", "nesNoSuchGame"}, 2, "quorvantis-sheets: text: no entry has the key 'nesNoSuchGame'; find it with: quorvantis-sheets find WORD..."},
+        {{"text", "Mega Man 2"}, 2, "quorvantis-sheets: text: no entry has the key 'Mega Man 2'; did you mean nesMegaMan2?"},
+        {{"text", "NESMEGAMAN2"}, 2, "quorvantis-sheets: text: no entry has the key 'NESMEGAMAN2'; did you mean nesMegaMan2?"},
         {{"decode"}, 2, "quorvantis-sheets: decode: a code or --all expected"},
         {{"decode", "SXBOPO"}, 1, "quorvantis-sheets: decode: SXBOPO: 'B' at position 3 is not a NES Game Genie letter"},
-        {{"encode", "--gb", "1", "2"}, 2, "quorvantis-sheets: encode: --nes or --snes expected, got --gb"},
+        {{"encode", "--gb", "1", "2"}, 2, "quorvantis-sheets: encode: unknown option --gb"},
+        {{"encode", "91D9", "AD"}, 2, "quorvantis-sheets: encode: --nes or --snes expected"},
+        {{"encode", "--nes", "91D9"}, 2, "quorvantis-sheets: encode: --nes takes ADDRESS VALUE [COMPARE]"},
+        {{"decode", "--bogus"}, 2, "quorvantis-sheets: decode: unknown option --bogus"},
+        {{"decode", "--all", "SXIOPO"}, 2, "quorvantis-sheets: decode: --all takes no codes"},
         {{"export", "nes1942"}, 2, "quorvantis-sheets: export: --format retroarch|fceux|snes9x|mesen expected"},
-        {{"export", "--format", "mesen", "Mega Man 2"}, 1, "quorvantis-sheets: export: no entry has the key 'Mega Man 2'; did you mean nesMegaMan2?"},
-        {{"export", "--format", "fceux", "sns7thSaga"}, 1, "quorvantis-sheets: export: FCEUX cheat files hold NES codes only; this is a SNES sheet"},
+        {{"export", "--format", "mesen", "Mega Man 2"}, 2, "quorvantis-sheets: export: no entry has the key 'Mega Man 2'; did you mean nesMegaMan2?"},
+        {{"export", "--format", "fceux", "sns7thSaga"}, 2, "quorvantis-sheets: export: FCEUX cheat files hold NES codes only; this is a SNES sheet"},
+        {{"export", "--format", "fceux", "nesNinjaGaiden", "--enable", "99"}, 2, "quorvantis-sheets: export: nesNinjaGaiden: no cheat 99 on this sheet"},
+        {{"export", "--format", "fceux", "nesNinjaGaiden", "--enable", "10"}, 2, "quorvantis-sheets: export: nesNinjaGaiden: entry 10 has codes that exclude each other: choose one of 10.1, 10.2, 10.3"},
+        {{"export", "--format", "fceux", "nesNinjaGaiden", "--enable", "1,,2"}, 2, "quorvantis-sheets: export: --enable takes entries separated by commas, like 3,12b,10.2"},
+        {{"export", "--format", "fceux", "nes1942", "--enable"}, 2, "quorvantis-sheets: export: --enable needs a value"},
+        {{"export", "--format", "--out", "x.cht", "nes1942"}, 2, "quorvantis-sheets: export: --format needs a value"},
+        {{"export", "--format", "fceux", "nes1942", "--out", "--enable", "1"}, 2, "quorvantis-sheets: export: --out needs a value"},
+        {{"export", "--format", "fceux", "nes1942", "--speed", "2"}, 2, "quorvantis-sheets: export: unknown option --speed"},
         {{"export", "--format", "mesen", "nes1942", "--out", "/no/such/folder/x.json"}, 1, "quorvantis-sheets: export: cannot write /no/such/folder/x.json: No such file or directory"},
         {{"find"}, 2, "quorvantis-sheets: find: a WORD is missing"},
         {{"find", "--nes", "zelda"}, 2, "quorvantis-sheets: find: unknown option --nes"},
+        {{"index", "--all"}, 2, "quorvantis-sheets: index: unknown option --all"},
+        {{"write", "--data", "--out", "o"}, 2, "quorvantis-sheets: write: --data needs a value"},
+        {{"check-file", "f", "--platform", "--nes"}, 2, "quorvantis-sheets: check-file: --platform needs a value"},
+        {{"rom"}, 2, "quorvantis-sheets: rom: FILE is missing"},
+        {{"rom", "game.sfc", "--key"}, 2, "quorvantis-sheets: rom: --key needs a value"},
+        {{"rom", "--key", "--speed", "game.sfc"}, 2, "quorvantis-sheets: rom: --key needs a value"},
+        {{"rom", "game.sfc", "--key", "nesNoSuchGame"}, 2, "quorvantis-sheets: rom: no entry has the key 'nesNoSuchGame'; find it with: quorvantis-sheets find WORD..."},
+        {{"rom", "game.sfc", "--speed"}, 2, "quorvantis-sheets: rom: unknown option --speed"},
+        {{"rom", "/no/such.nes"}, 1, "quorvantis-sheets: rom: cannot read /no/such.nes: No such file or directory"},
+        {{"rom", "notes.nes"}, 1, "quorvantis-sheets: rom: notes.nes: the file is empty"},
+        {{"releases", "--data", "--out", "f"}, 2, "quorvantis-sheets: releases: --data needs a value"},
+        {{"releases", "--out", "f"}, 2, "quorvantis-sheets: releases: --data DIR is missing"},
+        {{"releases", "--data", "/no/such", "--out", "f"}, 1, "quorvantis-sheets: releases: nothing written: cannot read /no/such/roms.json: No such file or directory"},
+        {{"play"}, 2, "quorvantis-sheets: play: a sheet KEY and a ROM expected"},
+        {{"play", "nesMegaMan2", "mm2.nes", "extra"}, 2, "quorvantis-sheets: play: unexpected argument extra"},
+        {{"play", "nesMegaMan2", "mm2.nes", "--codes", "--dry-run"}, 2, "quorvantis-sheets: play: --codes needs a value"},
+        {{"play", "nesMegaMan2", "mm2.nes", "--code", "--force", "--dry-run"}, 2, "quorvantis-sheets: play: --code needs a value"},
+        {{"play", "nesMegaMan2", "mm2.nes", "--core"}, 2, "quorvantis-sheets: play: --core needs a value"},
+        {{"play", "nesMegaMan2", "mm2.nes", "--keep", "kept"}, 2, "quorvantis-sheets: play: --keep DIR goes with --dry-run"},
+        {{"play", "nesMegaMan2", "mm2.nes", "--dry-run", "--dry-run"}, 2, "quorvantis-sheets: play: --dry-run is given more than once"},
+        {{"play", "nesMegaMan2", "mm2.nes", "--speed"}, 2, "quorvantis-sheets: play: unknown option --speed"},
+        {{"play", "Mega Man 2", "mm2.nes"}, 2, "quorvantis-sheets: play: no entry has the key 'Mega Man 2'; did you mean nesMegaMan2?"},
+        {{"play", "nesMegaMan2", "mm2.nes", "--codes", "99"}, 2, "quorvantis-sheets: play: nesMegaMan2: no cheat 99 on this sheet"},
+        {{"play", "nesNinjaGaiden", "mm2.nes", "--codes", "10"}, 2, "quorvantis-sheets: play: nesNinjaGaiden: entry 10 has codes that exclude each other: choose one of 10.1, 10.2, 10.3"},
+        {{"play", "nesNinjaGaiden", "mm2.nes", "--codes", "10.1", "--code", "ESTSSI"}, 2, "quorvantis-sheets: play: 10.1 (EOTSSI) and own1 (ESTSSI) patch $DDED with different values: choose one"},
+        {{"play", "nesMegaMan2", "mm2.nes", "--code", "SXIOP"}, 2, "quorvantis-sheets: play: not a NES Game Genie code: SXIOP: 6 or 8 letters expected, got 5"},
+        {{"play", "nesMegaMan2", "/no/such.nes", "--dry-run"}, 1, "quorvantis-sheets: play: cannot read /no/such.nes: No such file or directory"},
+        {{"play", "nesMegaMan2", "notes.nes", "--dry-run"}, 1, "quorvantis-sheets: play: notes.nes: the file is empty"},
+        {{"play", "nesMegaMan2", "game.sfc", "--dry-run"}, 1, "quorvantis-sheets: play: game.sfc is a SNES ROM; Mega Man 2's codes are for the NES"},
+        {{"play", "nesNinjaGaiden", "mm2.nes", "--dry-run"}, 1, "quorvantis-sheets: play: this is Mega Man 2 (USA), not Ninja Gaiden: its codes will not work (--force plays it all the same)"},
     };
+    // A release of Mega Man 2 by its checksum, a SNES ROM, and a file that is none.
+    rom_test::Bytes mm2 = rom_test::inesImage(16, 0, 1);
+    rom_test::forgeCrc(mm2, 0x0FCFC04D, 16);
+    std::ofstream(dir_ / "mm2.nes", std::ios::binary) << rom_test::text(mm2);
+    std::ofstream(dir_ / "game.sfc", std::ios::binary) << rom_test::text(rom_test::snesImage(0x80000, rom_test::Mapping::LoROM));
+    std::ofstream(dir_ / "notes.nes", std::ios::binary) << "";
+    // The ROMs are named as a user in their folder names them.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir_);
     for (const Case& c : cases) {
         const Result r = run(c.args);
         const std::string command = c.args.empty() ? "(none)" : c.args[0];
@@ -160,6 +216,7 @@ TEST_F(SheetsCommandTest, EveryErrorNamesItsCommandAndAWrongCommandLineItsUsage)
             EXPECT_TRUE(r.err.ends_with("Try 'quorvantis-sheets --help'.\n")) << r.err;
         }
     }
+    fs::current_path(before);
 }
 
 // Each subcommand's --help is its own usage and what it does; the program's
@@ -265,7 +322,7 @@ TEST_F(SheetsCommandTest, ControlCharactersArePrintedEscaped) {
     EXPECT_TRUE(terminalSafe(r.out)) << r.out;
 
     const Result missing = run({"text", "nes\x1b[31mRed\x9b"});
-    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.status, 2);
     EXPECT_TRUE(contains(missing.err, "the key 'nes\\x1b[31mRed\\x9b'")) << missing.err;
     EXPECT_TRUE(terminalSafe(missing.err));
 
