@@ -102,7 +102,7 @@ Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
         return errorOf("the core " + core.path.string() + " reports a library name that is no folder name: " + *library);
 
     if (request.cheats.empty()) return errorOf("there are no codes to play with");
-    const Result<std::string> cheats =
+    const Result<sheets::ExportedCheats> cheats =
         sheets::writeCheats(request.cheats, request.platform, sheets::CheatFormat::RetroArch);
     if (!cheats) return cheats.error();
 
@@ -146,7 +146,7 @@ Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
     prepared.config = *folder / "retroarch.cfg";
     prepared.cheatFile = *folder / *library / (rom.stem().string() + ".cht");
     prepared.configText = privateConfig(userConfig, *folder, user.parent_path());
-    prepared.cheatText = *cheats;
+    prepared.cheatText = cheats->bytes;  // RetroArch's files hold every cheat: no notes
     prepared.core = core;
     prepared.library = *library;
     prepared.command = {retroArch->string(), "--config", prepared.config.string(), "-L", core.path.string(),

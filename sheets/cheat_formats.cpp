@@ -16,15 +16,22 @@ struct FormatRow {
     std::string_view extension;  // without the dot
     bool nes;  // the consoles whose codes it holds
     bool snes;
+    bool binary;
     formats::Writer write;
 };
 
 // In the order the formats are offered, RetroArch first.
 constexpr FormatRow kFormats[] = {
-    {CheatFormat::RetroArch, "retroarch", "RetroArch cheat file", "cht", true, true, formats::writeRetroArch},
-    {CheatFormat::Fceux, "fceux", "FCEUX cheat file", "cht", true, false, formats::writeFceux},
-    {CheatFormat::Snes9x, "snes9x", "Snes9x cheat file", "cht", false, true, formats::writeSnes9x},
-    {CheatFormat::Mesen, "mesen", "Mesen cheat file", "json", true, true, formats::writeMesen},
+    {CheatFormat::RetroArch, "retroarch", "RetroArch cheat file", "cht", true, true, false, formats::writeRetroArch},
+    {CheatFormat::Fceux, "fceux", "FCEUX cheat file", "cht", true, false, false, formats::writeFceux},
+    {CheatFormat::Snes9x, "snes9x", "Snes9x cheat file", "cht", false, true, false, formats::writeSnes9x},
+    {CheatFormat::Mesen, "mesen", "Mesen cheat file", "json", true, true, false, formats::writeMesen},
+    {CheatFormat::Fxpak, "fxpak", "FXPAK Pro cheat file", "yml", false, true, false, formats::writeFxpak},
+    {CheatFormat::EverDriveN8, "everdrive-n8", "EverDrive N8 PRO cheat file", "txt", true, false, false,
+     formats::writeEverDriveN8},
+    {CheatFormat::EverDriveSnes, "everdrive-snes", "Super EverDrive cheat file", "txt", false, true, false,
+     formats::writeEverDriveSnes},
+    {CheatFormat::Mister, "mister", "MiSTer cheat file", "zip", true, true, true, formats::writeMister},
 };
 
 const FormatRow& rowOf(CheatFormat format) {
@@ -52,6 +59,8 @@ std::string_view formatLabel(CheatFormat format) { return rowOf(format).label; }
 
 std::string_view fileExtension(CheatFormat format) { return rowOf(format).extension; }
 
+bool isBinary(CheatFormat format) { return rowOf(format).binary; }
+
 std::vector<CheatFormat> formatsFor(Platform platform) {
     std::vector<CheatFormat> formats;
     for (const FormatRow& row : kFormats)
@@ -65,7 +74,7 @@ std::optional<CheatFormat> formatNamed(std::string_view name) {
     return std::nullopt;
 }
 
-Result<std::string> writeCheats(std::span<const Cheat> cheats, Platform platform, CheatFormat format) {
+Result<ExportedCheats> writeCheats(std::span<const Cheat> cheats, Platform platform, CheatFormat format) {
     if (Status fit = checkFits(platform, format); !fit) return fit.error();
     // RetroArch refuses a file of no cheats, and an empty list helps nobody.
     if (cheats.empty()) return errorOf("there are no codes to write");
@@ -78,8 +87,8 @@ Result<std::string> writeCheats(std::span<const Cheat> cheats, Platform platform
     return rowOf(format).write(cheats, console);
 }
 
-Result<std::string> exportCheats(const SheetData& sheet, Platform platform, CheatFormat format,
-                                 std::span<const std::string> enabled) {
+Result<ExportedCheats> exportCheats(const SheetData& sheet, Platform platform, CheatFormat format,
+                                    std::span<const std::string> enabled) {
     if (Status fit = checkFits(platform, format); !fit) return fit.error();
     Result<std::vector<Cheat>> cheats = cheatsOf(sheet, platform);
     if (!cheats) return errorOf(sheet.key + ": " + cheats.error().message);

@@ -40,19 +40,28 @@ constexpr std::string_view kEncodeUsage =
     "digits, bytes from 00 to FF (encode --nes 91D9 AD gives SXIOPO).\n";
 
 constexpr std::string_view kExportUsage =
-    "usage: quorvantis-sheets export --format retroarch|fceux|snes9x|mesen KEY [--enable N,M,...] [--out FILE]\n"
+    "usage: quorvantis-sheets export --format FORMAT KEY [--enable N,M,...] [--out FILE]\n"
     "\n"
-    "Prints the codes of the compiled-in sheet of an entry key (such as nes1942) as an\n"
-    "emulator's cheat file, or writes it whole to FILE: RetroArch .cht (both consoles),\n"
-    "FCEUX .cht (NES), Snes9x .cht (SNES) or Mesen .json (both). Every cheat is\n"
-    "disabled but those --enable names: entry numbers as the sheet shows them, 12b for\n"
-    "entry 12's first alternative codes (12c the second, ...), and 12.1, 12.2, ... for the\n"
-    "choices of an entry whose codes patch one byte with different values (such an entry is\n"
-    "written as one cheat per value). A FILE that is replaced keeps its permissions; a\n"
+    "Prints the codes of the compiled-in sheet of an entry key (such as nes1942) as a\n"
+    "cheat file, or writes it whole to FILE. FORMAT is one of\n"
+    "  retroarch       RetroArch .cht (both consoles)\n"
+    "  fceux           FCEUX .cht (NES)\n"
+    "  snes9x          Snes9x .cht (SNES)\n"
+    "  mesen           Mesen .json (both)\n"
+    "  fxpak           FXPAK Pro / sd2snes .yml (SNES)\n"
+    "  everdrive-n8    EverDrive N8 PRO cheats.txt (NES)\n"
+    "  everdrive-snes  Super EverDrive cheat list .txt (SNES)\n"
+    "  mister          MiSTer cheat .zip (both; binary, so only with --out)\n"
+    "Every cheat is disabled but those --enable names: entry numbers as the sheet shows\n"
+    "them, 12b for entry 12's first alternative codes (12c the second, ...), and 12.1,\n"
+    "12.2, ... for the choices of an entry whose codes patch one byte with different values\n"
+    "(such an entry is written as one cheat per value). What a device cannot take (more\n"
+    "codes than it holds or applies, an on/off state it does not keep) is told on\n"
+    "standard error, naming the cheats and codes. A FILE that is replaced keeps its permissions; a\n"
     "write-protected one is refused. 'quorvantis-sheets find WORD...' finds the key of a game.\n"
     "Exit status: 0 done, 1 the file could not be written, 2 a wrong command line (a KEY\n"
     "that names no entry, a format that does not fit its console, an entry the sheet does\n"
-    "not have, entries whose codes exclude each other).\n";
+    "not have, entries whose codes exclude each other, a binary format without --out).\n";
 
 std::string_view usageOf(std::string_view command) {
     return command == "decode" ? kDecodeUsage : command == "encode" ? kEncodeUsage : kExportUsage;
@@ -207,15 +216,21 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
         enabled.insert(enabled.end(), ids->begin(), ids->end());
     }
     const std::string* formatName = parsed.value("--format");
-    if (!formatName) return usageError(err, "export", "--format retroarch|fceux|snes9x|mesen expected");
+    if (!formatName)
+        return usageError(err, "export",
+                          "--format retroarch|fceux|snes9x|mesen|fxpak|everdrive-n8|everdrive-snes|mister expected");
     const auto format = sheets::formatNamed(*formatName);
     if (!format)
-        return usageError(err, "export", "unknown format " + *formatName + " (retroarch, fceux, snes9x or mesen)");
+        return usageError(err, "export",
+                          "unknown format " + *formatName +
+                              " (retroarch, fceux, snes9x, mesen, fxpak, everdrive-n8, everdrive-snes or mister)");
     if (parsed.positional.empty()) return usageError(err, "export", "a sheet key expected");
     const std::string& key = parsed.positional[0];
     std::optional<std::string> outFile;
     if (const std::string* file = parsed.value("--out")) outFile = *file;
     if (outFile && outFile->empty()) return usageError(err, "export", "--out needs a file name");
+    if (!outFile && sheets::isBinary(*format))
+        return usageError(err, "export", std::string(sheets::formatLabel(*format)) + "s are binary: --out FILE needed");
 
     // A key, a format or entries that do not fit the sheet are a wrong
     // command line; only the writing can fail.
@@ -232,20 +247,18 @@ int exportCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
     if (const Status chosen = sheets::enableCheats(*cheats, enabled); !chosen)
         return usageError(err, "export", key + ": " + chosen.error().message);
-    const Result<std::string> written = sheets::writeCheats(*cheats, platform, *format);
+    const Result<sheets::ExportedCheats> written = sheets::writeCheats(*cheats, platform, *format);
     if (!written) {
         error(err, "export", key + ": " + written.error().message);
         return 1;
     }
-    const std::string& text = *written;
     if (!outFile) {
-        out << text;  // a failure to write is the dispatcher's to tell
-        return 0;
-    }
-    if (const Status saved = writeFileWhole(*outFile, text); !saved) {
+        out << written->bytes;  // a failure to write is the dispatcher's to tell
+    } else if (const Status saved = writeFileWhole(*outFile, written->bytes); !saved) {
         error(err, "export", saved.error().message);
         return 1;
     }
+    for (const std::string& note : written->notes) error(err, "export", note);
     return 0;
 }
 

@@ -1,26 +1,42 @@
 // What the cheat file writers share: each writer turns checked cheats (not
-// none, all of the console, no enabled ones that clash) into the whole text
-// of its file. Only cheat_formats.cpp calls them.
+// none, all of the console, no enabled ones that clash) into the whole
+// content of its file, with a note for everything a device's limits left out.
+// Only cheat_formats.cpp calls them.
 #pragma once
 
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "genie/genie.h"
+#include "sheets/cheat_formats.h"
 #include "sheets/cheat_list.h"
 
 namespace quorvantis::sheets::formats {
 
-using Writer = std::string (*)(std::span<const Cheat> cheats, genie::Console console);
+using Writer = ExportedCheats (*)(std::span<const Cheat> cheats, genie::Console console);
 
-std::string writeRetroArch(std::span<const Cheat> cheats, genie::Console console);  // retroarch.cpp
-std::string writeFceux(std::span<const Cheat> cheats, genie::Console console);  // fceux.cpp
-std::string writeSnes9x(std::span<const Cheat> cheats, genie::Console console);  // snes9x.cpp
-std::string writeMesen(std::span<const Cheat> cheats, genie::Console console);  // mesen.cpp
+ExportedCheats writeRetroArch(std::span<const Cheat> cheats, genie::Console console);  // retroarch.cpp
+ExportedCheats writeFceux(std::span<const Cheat> cheats, genie::Console console);  // fceux.cpp
+ExportedCheats writeSnes9x(std::span<const Cheat> cheats, genie::Console console);  // snes9x.cpp
+ExportedCheats writeMesen(std::span<const Cheat> cheats, genie::Console console);  // mesen.cpp
+ExportedCheats writeFxpak(std::span<const Cheat> cheats, genie::Console console);  // fxpak.cpp
+ExportedCheats writeEverDriveN8(std::span<const Cheat> cheats, genie::Console console);  // everdrive_n8.cpp
+ExportedCheats writeEverDriveSnes(std::span<const Cheat> cheats, genie::Console console);  // everdrive_snes.cpp
+ExportedCheats writeMister(std::span<const Cheat> cheats, genie::Console console);  // mister.cpp
 
 // The canonical codes of a cheat, joined by separator.
 std::string joinedCodes(const Cheat& cheat, std::string_view separator);
+
+// "9 (DD32-6DAD, C222-D4DD)": the cheat's id and the codes, for a note.
+std::string cheatAndCodes(const Cheat& cheat, std::span<const genie::Decoded> codes);
+// The cheats named in a note, joined by ", ".
+std::string listed(const std::vector<std::string>& items);
+
+// text cut to at most maxBytes without splitting a UTF-8 sequence, and
+// without blanks at its end.
+std::string cutUtf8(std::string text, std::size_t maxBytes);
 
 // text with every `from` replaced by `to`, built by appending (so `to` is
 // never searched again).

@@ -13,16 +13,6 @@ namespace {
 
 constexpr std::size_t kNameBytes = 125;
 
-// text cut to at most maxBytes without splitting a UTF-8 sequence.
-std::string cutUtf8(std::string text, std::size_t maxBytes) {
-    if (text.size() <= maxBytes) return text;
-    std::size_t end = maxBytes;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    text.resize(end);
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
 std::string hexLower(unsigned value, int digits) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%0*x", digits, value);
@@ -31,7 +21,7 @@ std::string hexLower(unsigned value, int digits) {
 
 }  // namespace
 
-std::string writeFceux(std::span<const Cheat> cheats, genie::Console) {
+ExportedCheats writeFceux(std::span<const Cheat> cheats, genie::Console) {
     std::string text;
     for (const Cheat& cheat : cheats) {
         const std::size_t parts = cheat.codes.size();
@@ -47,7 +37,7 @@ std::string writeFceux(std::span<const Cheat> cheats, genie::Console) {
             text += name + "\n";
         }
     }
-    return text;
+    return {text, {}};
 }
 
 }  // namespace quorvantis::sheets::formats

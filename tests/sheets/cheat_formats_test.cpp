@@ -215,10 +215,19 @@ SheetData snesSheet() {
     return sheet;
 }
 
+// The emulators' formats, which hold every cheat with its name and state; the
+// flash carts' and MiSTer's are read back in device_formats_test.cpp.
+std::vector<CheatFormat> emulatorFormats(Platform platform) {
+    std::vector<CheatFormat> formats;
+    for (CheatFormat format : sheets::formatsFor(platform))
+        if (format <= CheatFormat::Mesen) formats.push_back(format);
+    return formats;
+}
+
 std::string exported(const SheetData& sheet, Platform platform, CheatFormat format) {
     const auto result = sheets::exportCheats(sheet, platform, format);
     EXPECT_TRUE(result) << result.error().message;
-    return result ? *result : std::string();
+    return result ? result->bytes : std::string();
 }
 
 TEST(CheatFormats, RetroArchAndMesenListEveryCodeSetCanonicalAndOff) {
@@ -326,7 +335,7 @@ TEST(CheatFormats, MesenFileAsMesenWritesIt) {
     sheet.items = {entry({"SXIOPO", "pasioale"}, "Jump \"high\" \\ 180° / spin"), entry({"SXSOPO"}, "Infinite lives")};
     const auto text = sheets::exportCheats(sheet, Platform::NES, CheatFormat::Mesen, std::vector<std::string>{"2"});
     ASSERT_TRUE(text) << text.error().message;
-    EXPECT_EQ(*text, R"({
+    EXPECT_EQ(text->bytes, R"({
   "Cheats": [
     {
       "Description": "Jump \"high\" \\ 180° / spin",
@@ -347,15 +356,24 @@ TEST(CheatFormats, MesenFileAsMesenWritesIt) {
 
 TEST(CheatFormats, FormatNamesAndTheFormatsOfEachConsole) {
     EXPECT_EQ(sheets::formatsFor(Platform::NES),
-              (std::vector<CheatFormat>{CheatFormat::RetroArch, CheatFormat::Fceux, CheatFormat::Mesen}));
+              (std::vector<CheatFormat>{CheatFormat::RetroArch, CheatFormat::Fceux, CheatFormat::Mesen,
+                                        CheatFormat::EverDriveN8, CheatFormat::Mister}));
     EXPECT_EQ(sheets::formatsFor(Platform::SNES),
-              (std::vector<CheatFormat>{CheatFormat::RetroArch, CheatFormat::Snes9x, CheatFormat::Mesen}));
-    for (CheatFormat format : {CheatFormat::RetroArch, CheatFormat::Fceux, CheatFormat::Snes9x, CheatFormat::Mesen}) {
+              (std::vector<CheatFormat>{CheatFormat::RetroArch, CheatFormat::Snes9x, CheatFormat::Mesen,
+                                        CheatFormat::Fxpak, CheatFormat::EverDriveSnes, CheatFormat::Mister}));
+    for (CheatFormat format : {CheatFormat::RetroArch, CheatFormat::Fceux, CheatFormat::Snes9x, CheatFormat::Mesen,
+                               CheatFormat::Fxpak, CheatFormat::EverDriveN8, CheatFormat::EverDriveSnes,
+                               CheatFormat::Mister}) {
         EXPECT_EQ(sheets::formatNamed(sheets::formatName(format)), format);
         EXPECT_FALSE(sheets::formatLabel(format).empty());
+        EXPECT_EQ(sheets::isBinary(format), format == CheatFormat::Mister);
     }
     EXPECT_EQ(sheets::fileExtension(CheatFormat::Mesen), "json");
     EXPECT_EQ(sheets::fileExtension(CheatFormat::Snes9x), "cht");
+    EXPECT_EQ(sheets::fileExtension(CheatFormat::Fxpak), "yml");
+    EXPECT_EQ(sheets::fileExtension(CheatFormat::EverDriveN8), "txt");
+    EXPECT_EQ(sheets::fileExtension(CheatFormat::Mister), "zip");
+    EXPECT_EQ(sheets::formatNamed("everdrive-snes"), CheatFormat::EverDriveSnes);
     EXPECT_FALSE(sheets::formatNamed("zsnes"));
 }
 
@@ -369,6 +387,8 @@ std::vector<Listed> readBack(const std::string& text, Platform platform, CheatFo
             return readSnes9x(text);
         case CheatFormat::Mesen:
             return readMesen(text, platform == Platform::NES ? "NesGameGenie" : "SnesGameGenie");
+        default:
+            ADD_FAILURE() << "no reader for " << sheets::formatName(format);
     }
     return {};
 }
@@ -408,7 +428,7 @@ TEST(CheatFormats, CodesForOneByteSplitIntoOneCheatPerValueInEveryFormat) {
     };
     for (const auto& [sheet, platform, expected] :
          {std::tuple{clashingNesSheet(), Platform::NES, nes}, std::tuple{clashingSnesSheet(), Platform::SNES, snes}}) {
-        for (CheatFormat format : sheets::formatsFor(platform)) {
+        for (CheatFormat format : emulatorFormats(platform)) {
             SCOPED_TRACE(std::string(sheets::formatName(format)) + " " + sheet.key);
             const auto listed = readBack(exported(sheet, platform, format), platform, format);
             EXPECT_EQ(listed, format == CheatFormat::Fceux ? asFceux(expected) : expected);
@@ -420,7 +440,7 @@ TEST(CheatFormats, CodesForOneByteSplitIntoOneCheatPerValueInEveryFormat) {
 // letters in any case.
 TEST(CheatFormats, ChosenCheatsAreEnabledInEveryFormat) {
     const std::vector<std::string> chosen = {"8", "9.2", "10A"};
-    for (CheatFormat format : sheets::formatsFor(Platform::NES)) {
+    for (CheatFormat format : emulatorFormats(Platform::NES)) {
         SCOPED_TRACE(std::string(sheets::formatName(format)));
         const auto result = sheets::exportCheats(clashingNesSheet(), Platform::NES, format, chosen);
         ASSERT_TRUE(result) << result.error().message;
@@ -433,13 +453,13 @@ TEST(CheatFormats, ChosenCheatsAreEnabledInEveryFormat) {
             {"Jump higher (alternative) (one of 2: EOTSSI)", false, {"EOTSSI"}},
             {"Jump higher (alternative) (one of 2: AOTSSI)", false, {"AOTSSI"}},
         };
-        const auto listed = readBack(*result, Platform::NES, format);
+        const auto listed = readBack(result->bytes, Platform::NES, format);
         EXPECT_EQ(listed, format == CheatFormat::Fceux ? asFceux(expected) : expected);
     }
     const auto snes = sheets::exportCheats(clashingSnesSheet(), Platform::SNES, CheatFormat::Snes9x,
                                            std::vector<std::string>{"1.2", "2"});
     ASSERT_TRUE(snes) << snes.error().message;
-    const auto listed = readSnes9x(*snes);
+    const auto listed = readSnes9x(snes->bytes);
     ASSERT_EQ(listed.size(), 3u);
     EXPECT_EQ((std::vector<bool>{listed[0].enabled, listed[1].enabled, listed[2].enabled}),
               (std::vector<bool>{false, true, true}));
@@ -510,7 +530,7 @@ TEST(CheatFormats, EveryCompiledSheetReadsBackInEveryFittingFormat) {
         ASSERT_TRUE(list) << list.error().message;
         std::set<std::string> ids;
         for (const auto& cheat : *list) EXPECT_TRUE(ids.insert(cheat.id).second) << "id twice: " << cheat.id;
-        for (CheatFormat format : sheets::formatsFor(platform)) {
+        for (CheatFormat format : emulatorFormats(platform)) {
             SCOPED_TRACE(std::string(sheets::formatName(format)));
             if (sets.empty()) {  // a sheet whose list holds only a note
                 const auto none = sheets::exportCheats(sheet.data, platform, format);
@@ -533,6 +553,8 @@ TEST(CheatFormats, EveryCompiledSheetReadsBackInEveryFittingFormat) {
                 case CheatFormat::Mesen:
                     listed = readMesen(text, platform == Platform::NES ? "NesGameGenie" : "SnesGameGenie");
                     break;
+                default:
+                    ADD_FAILURE() << "no reader for " << sheets::formatName(format);
             }
             std::vector<std::vector<std::string>> codes;
             for (const Listed& cheat : listed) {

@@ -115,7 +115,7 @@ TEST(CheatList, ChoicesThatCannotWorkAreRefused) {
         const auto result =
             sheets::exportCheats(clashingNesSheet(), Platform::NES, sheets::CheatFormat::RetroArch, c.ids);
         EXPECT_EQ(result ? "" : result.error().message, c.error);
-        EXPECT_EQ(result && !result->empty(), c.error.empty());
+        EXPECT_EQ(result && !result->bytes.empty(), c.error.empty());
     }
     EXPECT_EQ(*sheets::parseCheatIds("3, 9.2,10b"), (std::vector<std::string>{"3", "9.2", "10b"}));
     EXPECT_FALSE(sheets::parseCheatIds("3,,4"));

@@ -1,6 +1,7 @@
 #include "ui/codes/cheat_file_export.h"
 
 #include <QDir>
+#include <QStringList>
 #include <vector>
 
 #include "ui/toolkit/save_dialog.h"
@@ -29,12 +30,23 @@ Result<std::optional<QString>> exportCheatFile(QWidget* window, const CheatFileE
     const auto choice = toolkit::askSaveFile(window, QStringLiteral("Export Cheats"), what.baseName, types);
     if (!choice) return std::optional<QString>();
 
-    const Result<std::string> exported = what.write(formats.at(choice->type));
+    const Result<sheets::ExportedCheats> exported = what.write(formats.at(choice->type));
     if (!exported)
         return tellFailure(window,
                            QStringLiteral("Could not export the cheats: %1").arg(fromUtf8(exported.error().message)));
-    if (const Status saved = toolkit::saveFileWhole(choice->path, *exported); !saved)
+    if (const Status saved = toolkit::saveFileWhole(choice->path, exported->bytes); !saved)
         return tellSaveFailure(window, choice->path, saved.error());
+    if (!exported->notes.empty()) {
+        QStringList notes;
+        for (const std::string& note : exported->notes) {
+            QString sentence = fromUtf8(note);
+            sentence[0] = sentence[0].toUpper();
+            notes << sentence + QLatin1Char('.');
+        }
+        toolkit::showMessage(window, QString::fromLatin1(kExportNotesMessageName),
+                             QStringLiteral("Saved \"%1\".\n\n%2")
+                                 .arg(QDir::toNativeSeparators(choice->path), notes.join(QStringLiteral("\n\n"))));
+    }
     return std::optional<QString>(choice->path);
 }
 

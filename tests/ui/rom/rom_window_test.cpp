@@ -566,7 +566,7 @@ TEST_F(RomWindowTest, MarksLeaveWhatTheCommandsCopyAndExportUnchanged) {
     const auto expected = quorvantis::sheets::exportCheats(quorvantis::sheets::compiledSheet("nesBackToTheFuture")->data,
                                                            Platform::NES, quorvantis::sheets::CheatFormat::RetroArch);
     ASSERT_TRUE(expected) << expected.error().message;
-    EXPECT_EQ(written.readAll().toStdString(), *expected);
+    EXPECT_EQ(written.readAll().toStdString(), expected->bytes);
 }
 
 TEST_F(RomWindowTest, ASheetWithoutARomIsUnchanged) {

@@ -352,7 +352,7 @@ TEST(SheetCodesExport, WritesTheChosenFormatThroughTheSaveDialog) {
             const auto expected =
                 sheets::exportCheats(sheets::compiledSheet(key)->data, platform, format);
             ASSERT_TRUE(expected) << expected.error().message;
-            EXPECT_EQ(written.readAll().toStdString(), *expected) << key << " " << sheets::formatName(format);
+            EXPECT_EQ(written.readAll().toStdString(), expected->bytes) << key << " " << sheets::formatName(format);
         }
         EXPECT_EQ(filesIn(folder.path()).size(), 2) << filesIn(folder.path()).join(' ').toStdString();
     }
