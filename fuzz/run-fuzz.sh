@@ -1,12 +1,15 @@
 #!/bin/sh
-# Fuzzes the RTF reader and the ROM reader with libFuzzer (ASan + UBSan) for a
-# number of seconds in all: two thirds for the RTF reader, a third for the ROM
-# reader. Usage: fuzz/run-fuzz.sh SECONDS [BUILD_DIR [LIBFUZZER_OPTION...]]
-# Builds rtf_fuzz and rom_fuzz with clang++ in BUILD_DIR (default: build-fuzz),
-# seeds the RTF corpus from every .rtf of the document trees and the test
-# fixtures and the ROM corpus with small synthetic images, and exits non-zero
-# when a fuzzer finds a crash (the input is left in BUILD_DIR/rtf-artifacts or
-# BUILD_DIR/rom-artifacts).
+# Fuzzes the RTF reader, the ROM reader and the archive reader with libFuzzer
+# (ASan + UBSan) for a number of seconds in all: half for the RTF reader, a
+# quarter each for the ROM reader and the archive reader.
+# Usage: fuzz/run-fuzz.sh SECONDS [BUILD_DIR [LIBFUZZER_OPTION...]]
+# Builds rtf_fuzz, rom_fuzz and archive_fuzz with clang++ in BUILD_DIR
+# (default: build-fuzz), seeds the RTF corpus from every .rtf of the document
+# trees and the test fixtures, the ROM corpus with small synthetic images and
+# the archive corpus with small archives of them (made here with Python's zip,
+# gzip, xz and tar writers), and exits non-zero when a fuzzer finds a crash
+# (the input is left in BUILD_DIR/rtf-artifacts, BUILD_DIR/rom-artifacts or
+# BUILD_DIR/archive-artifacts).
 set -eu
 
 if [ $# -lt 1 ]; then
@@ -21,7 +24,7 @@ build=${2:-$root/build-fuzz}
 cmake -S "$root" -B "$build" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQUORVANTIS_BUILD_FUZZ=ON -DQUORVANTIS_BUILD_UI=OFF -DQUORVANTIS_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target rtf_fuzz rom_fuzz -j2
+cmake --build "$build" --target rtf_fuzz rom_fuzz archive_fuzz -j2
 
 corpus=$build/rtf-corpus
 artifacts=$build/rtf-artifacts
@@ -34,9 +37,10 @@ for tree in NES SNES "RTF Lists" tests/fixtures; do
   done
 done
 
-rom_seconds=$((seconds / 3))
+rom_seconds=$((seconds / 4))
 [ "$rom_seconds" -ge 1 ] || rom_seconds=1
-rtf_seconds=$((seconds - rom_seconds))
+archive_seconds=$rom_seconds
+rtf_seconds=$((seconds - rom_seconds - archive_seconds))
 [ "$rtf_seconds" -ge 1 ] || rtf_seconds=1
 
 # ROM seeds: the first byte picks the file name's extension (0 .nes, 1 .sfc,
@@ -63,6 +67,42 @@ snes_header() {
   -timeout=10 \
   -rss_limit_mb=2048 \
   -artifact_prefix="$rom_artifacts/" \
+  -print_final_stats=1 "$@"
+
+# Archive seeds: the first byte picks the archive's name (0 .zip, 2 .nes.gz,
+# 3 .sfc.xz, 4 .tar.bz2); the ROM seeds above inside them, a readme beside.
+archive_corpus=$build/archive-corpus
+archive_artifacts=$build/archive-artifacts
+mkdir -p "$archive_corpus" "$archive_artifacts"
+python3 - "$rom_corpus" "$archive_corpus" <<'PYTHON'
+import gzip, io, lzma, os, sys, tarfile, zipfile
+roms, out = sys.argv[1], sys.argv[2]
+images = {n: open(os.path.join(roms, n), 'rb').read()[1:] for n in ('seed-ines', 'seed-lorom')}
+def save(name, first, data):
+    open(os.path.join(out, name), 'wb').write(bytes([first]) + data)
+z = io.BytesIO()
+with zipfile.ZipFile(z, 'w', zipfile.ZIP_DEFLATED) as f:
+    f.writestr('readme.txt', b'read me\n')
+    f.writestr('Game (USA).nes', images['seed-ines'])
+    f.writestr('sub/Game (Japan).sfc', images['seed-lorom'])
+save('seed-zip', 0, z.getvalue())
+save('seed-gz', 2, gzip.compress(images['seed-ines'], mtime=0))
+save('seed-xz', 3, lzma.compress(images['seed-lorom']))
+t = io.BytesIO()
+with tarfile.open(fileobj=t, mode='w:bz2') as f:
+    for name, data in (('Game.nes', images['seed-ines']), ('notes.txt', b'notes')):
+        info = tarfile.TarInfo(name)
+        info.size = len(data)
+        f.addfile(info, io.BytesIO(data))
+save('seed-tar', 4, t.getvalue())
+PYTHON
+
+"$build/fuzz/archive_fuzz" "$archive_corpus" \
+  -max_len=70000 \
+  -max_total_time="$archive_seconds" \
+  -timeout=10 \
+  -rss_limit_mb=2048 \
+  -artifact_prefix="$archive_artifacts/" \
   -print_final_stats=1 "$@"
 
 exec "$build/fuzz/rtf_fuzz" "$corpus" \

@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "base/file_io.h"
+#include "rom/archive.h"
 
 namespace quorvantis::rom {
 
@@ -328,6 +329,7 @@ Result<RomImage> readRomBytes(std::string_view name, std::string_view bytes) {
 }
 
 Result<RomImage> readRom(const std::filesystem::path& path) {
+    if (isArchiveFile(path)) return readSingleArchiveRom(path);
     const Result<std::string> read = readFileBounded(path, kMaxRomBytes);
     if (!read) return read.error();
     return readRomBytes(path.string(), std::string_view(*read));

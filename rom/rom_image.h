@@ -76,7 +76,8 @@ struct SnesLayout {
 
 struct RomImage {
     Console console = Console::NES;
-    std::string fileName;  // the file name as given, without its folder
+    std::string fileName;  // the file name as given, without its folder (a member's, for an archive member)
+    std::string archiveMember;  // the member's path inside its archive; empty for a plain file
     std::uint64_t fileSize = 0;  // the whole file, headers included
     std::vector<std::uint8_t> content;  // the bytes that are hashed (see above)
     NesLayout nes;  // console NES only
@@ -89,7 +90,8 @@ struct RomImage {
 // "NES, iNES, mapper 0, 32 KiB PRG + 8 KiB CHR", "SNES, HiROM, 4 MiB, "SUPER METROID"".
 std::string describe(const RomImage& image);
 
-// Reads a ROM file: refuses a folder, a FIFO or device (before opening it, so
+// Reads a ROM file, or the one ROM of an archive (rom/archive.h: an archive
+// holding several is an Error naming them): refuses a folder, a FIFO or device (before opening it, so
 // nothing blocks), a missing or unreadable file, a file over kMaxRomBytes, an
 // empty or too small file and sizes that do not add up. The Error's message
 // names the file and the fault ("Mega Man 2 (USA).nes: the iNES header

@@ -14,7 +14,7 @@ need_packages() {
 }
 
 # What building and running the program needs.
-BUILD_PACKAGES=(cmake ninja-build g++ nlohmann-json3-dev zlib1g-dev qt6-base-dev libgl-dev libqt6printsupport6 qt6-qpa-plugins
+BUILD_PACKAGES=(cmake ninja-build g++ nlohmann-json3-dev zlib1g-dev libarchive-dev qt6-base-dev libgl-dev libqt6printsupport6 qt6-qpa-plugins
                 libcups2-dev dpkg-dev
                 fonts-dejavu-core fonts-liberation xdg-utils)
 # What the tests need on top.

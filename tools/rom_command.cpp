@@ -1,6 +1,7 @@
 #include "tools/rom_command.h"
 
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <set>
 
@@ -8,6 +9,7 @@
 
 #include "base/file_io.h"
 #include "catalogue/catalogue.h"
+#include "rom/archive.h"
 #include "rom/code_check.h"
 #include "rom/releases.h"
 #include "rom/rom_image.h"
@@ -22,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kRomUsage =
-    "usage: quorvantis-sheets rom FILE [--key KEY]\n"
+    "usage: quorvantis-sheets rom FILE [--member NAME] [--key KEY]\n"
     "\n"
     "Identifies a NES or SNES ROM file (iNES, NES 2.0 or headerless; SNES with or\n"
     "without copier header) by the CRC-32 of its content, else by its file name or\n"
@@ -30,6 +32,8 @@ constexpr const char* kRomUsage =
     "First line, tab-separated: console, release name or unknown, matched by checksum,\n"
     "name or none, codes made for this release yes or no. Then one line a code: key,\n"
     "entry number, code, fits|does-not-fit|unchecked, detail; last the key and a summary.\n"
+    "FILE may be an archive (.zip, .7z, .gz, .xz, .bz2, .tar...): each ROM in it is one such\n"
+    "block after a line \"member<TAB>NAME\"; --member NAME takes that member alone.\n"
     "A ROM no game is known for (a hack, a translation) is checked against a sheet with\n"
     "--key; 'quorvantis-sheets find WORD...' finds the key of a game.\n"
     "Exit status: 0 identified, 1 not identified or not a ROM, 2 a wrong command line.\n";
@@ -55,29 +59,14 @@ int failure(std::ostream& err, std::string_view command, std::string_view messag
 
 }  // namespace
 
-int runRomCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    cli::Arguments a;
-    if (const Status parsed = cli::parseArguments(args, {"--key"}, {}, a); !parsed)
-        return usageError(err, "rom", parsed.error().message);
-    if (a.positional.empty()) return usageError(err, "rom", "FILE is missing");
-    if (a.positional.size() > 1) return usageError(err, "rom", "one FILE at a time; unexpected argument " + a.positional[1]);
-    const std::string& file = a.positional[0];
+namespace {
 
-    const CatalogueEntry* chosen = nullptr;
-    if (const std::string* key = a.value("--key")) {
-        chosen = Catalogue::instance().entryByKey(*key);
-        if (!chosen) return usageError(err, "rom", unknownKeyMessage(*key));
-    }
-
-    const Result<rom::RomImage> read = rom::readRom(file);
-    if (!read) return failure(err, "rom", read.error().message, cli::kFailed);
-    const rom::RomImage& image = *read;
-    if (chosen && sheets::consoleOf(chosen->platform) != image.console)
-        return usageError(err, "rom", std::string(chosen->key) + " is a " + std::string(platformName(chosen->platform)) +
-                                          " sheet, but " + file + " is a " + std::string(rom::consoleName(image.console)) +
-                                          " ROM");
-
-    const rom::Identification id = rom::identify(image, fs::path(file).filename().string());
+// The block of one ROM: its first line, then its sheets' codes; for a ROM no
+// game is known for, a hint on err, naming the ROM as `shown`. True when the
+// release was identified.
+bool printRom(const rom::RomImage& image, const CatalogueEntry* chosen, const std::string& shown, std::ostream& out,
+              std::ostream& err) {
+    const rom::Identification id = rom::identify(image, image.fileName);
     out << rom::consoleName(image.console) << '\t' << cli::field(id.releaseName()) << '\t' << rom::matchKindName(id.kind)
         << '\t' << (id.identified() && id.matches.front().codes ? "yes" : "no") << '\n';
 
@@ -100,9 +89,70 @@ int runRomCommand(const std::vector<std::string>& args, std::ostream& out, std::
     }
     if (!id.identified() && !chosen)
         cli::commandError(err, "rom",
-                          "no game is known for " + file + "; to check it against a sheet, give its key: " +
+                          "no game is known for " + shown + "; to check it against a sheet, give its key: " +
                               "quorvantis-sheets rom FILE --key KEY (quorvantis-sheets find WORD... finds a game's key)");
-    return id.identified() ? cli::kOk : cli::kFailed;
+    return id.identified();
+}
+
+// A sheet chosen with --key must be of the ROM's console.
+std::optional<std::string> consoleClash(const CatalogueEntry* chosen, const rom::RomImage& image, std::string_view file) {
+    if (!chosen || sheets::consoleOf(chosen->platform) == image.console) return std::nullopt;
+    return std::string(chosen->key) + " is a " + std::string(platformName(chosen->platform)) + " sheet, but " +
+           std::string(file) + " is a " + std::string(rom::consoleName(image.console)) + " ROM";
+}
+
+}  // namespace
+
+int runRomCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    cli::Arguments a;
+    if (const Status parsed = cli::parseArguments(args, {"--key", "--member"}, {}, a); !parsed)
+        return usageError(err, "rom", parsed.error().message);
+    if (a.positional.empty()) return usageError(err, "rom", "FILE is missing");
+    if (a.positional.size() > 1) return usageError(err, "rom", "one FILE at a time; unexpected argument " + a.positional[1]);
+    const std::string& file = a.positional[0];
+
+    const CatalogueEntry* chosen = nullptr;
+    if (const std::string* key = a.value("--key")) {
+        chosen = Catalogue::instance().entryByKey(*key);
+        if (!chosen) return usageError(err, "rom", unknownKeyMessage(*key));
+    }
+    const bool archive = rom::isArchiveFile(file);
+    const std::string* member = a.value("--member");
+    if (member && !archive) return usageError(err, "rom", "--member needs an archive, and " + file + " is none");
+
+    if (!archive || member) {
+        const Result<rom::RomImage> read = member ? rom::readArchiveRom(file, *member) : rom::readRom(file);
+        if (!read) return failure(err, "rom", read.error().message, cli::kFailed);
+        if (const auto clash = consoleClash(chosen, *read, file)) return usageError(err, "rom", *clash);
+        return printRom(*read, chosen, file, out, err) ? cli::kOk : cli::kFailed;
+    }
+
+    // Every ROM of the archive, one block each after a line naming the
+    // member; a member that fails is told and the others still read.
+    Result<rom::ArchiveReader> reader = rom::ArchiveReader::open(file);
+    if (!reader) return failure(err, "rom", reader.error().message, cli::kFailed);
+    bool anyRom = false, anyIdentified = false;
+    std::optional<Error> firstFault;
+    for (;;) {
+        Result<std::optional<rom::ArchiveMember>> next = reader->next();
+        if (!next) return failure(err, "rom", next.error().message, cli::kFailed);
+        if (!*next) break;
+        const rom::ArchiveMember& m = **next;
+        if (!m.rom) {
+            cli::commandError(err, "rom", m.rom.error().message);
+            if (!firstFault) firstFault = m.rom.error();
+            continue;
+        }
+        if (const auto clash = consoleClash(chosen, *m.rom, file + ": " + m.name)) {
+            cli::commandError(err, "rom", *clash);
+            continue;
+        }
+        anyRom = true;
+        out << "member\t" << cli::field(m.name) << '\n';
+        anyIdentified = printRom(*m.rom, chosen, file + ": " + m.name, out, err) || anyIdentified;
+    }
+    if (!anyRom && !firstFault) return failure(err, "rom", file + ": the archive holds no NES or SNES ROM", cli::kFailed);
+    return anyIdentified ? cli::kOk : cli::kFailed;
 }
 
 namespace {
@@ -181,7 +231,7 @@ int runReleasesCommand(const std::vector<std::string>& args, std::ostream& out, 
     return cli::kOk;
 }
 
-const cli::Subcommand kRomCommand{"rom", "FILE [--key KEY]", "identify a ROM and check a sheet's codes against it",
+const cli::Subcommand kRomCommand{"rom", "FILE [--member NAME] [--key KEY]", "identify a ROM and check a sheet's codes against it",
                                   kRomUsage, runRomCommand};
 const cli::Subcommand kReleasesCommand{"releases", "--data DIR --out FILE",
                                        "write the ROM release table from DIR/roms.json", kReleasesUsage,

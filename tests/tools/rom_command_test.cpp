@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 
+#include "archive_images.h"
 #include "command_process.h"
 #include "genie/genie.h"
 #include "rom_images.h"
@@ -93,6 +94,55 @@ TEST_F(RomCommandTest, IdentifiesByChecksumAndChecksEveryCodeOfTheSheet) {
         if (f[2].size() == 6) {
             EXPECT_EQ(f[3], "unchecked") << out[i];
         }
+    }
+}
+
+// An archive: each ROM one block after its member's name, as the plain file
+// gives it; --member takes one; a bad member is told while the rest is read.
+TEST_F(RomCommandTest, ArchivesGiveOneBlockARomAndMemberTakesOne) {
+    using namespace quorvantis::archive_test;
+    const std::string plainFile = file("1942.nes", image1942());
+    const Result plain = run({"rom", plainFile});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const Bytes unknown = snesImage(0x40000, Mapping::LoROM, "NOBODY KNOWS");
+    const std::string zip = file("games.zip", makeArchive(Kind::Zip, {{"docs/readme.txt", Bytes(500, 'r')},
+                                                                      {"1942 (Japan, USA).nes", image1942()},
+                                                                      {"../escape.nes", image1942()},
+                                                                      {"hack.sfc", unknown}}));
+    const Result all = run({"rom", zip});
+    EXPECT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.out, "member\t1942 (Japan, USA).nes\n" + plain.out + "member\thack.sfc\nSNES\tunknown\tnone\tno\n");
+    EXPECT_EQ(all.err, "quorvantis-sheets: rom: " + zip +
+                           ": ../escape.nes: the member's name leads out of the archive's folder; it is not read\n");
+
+    const Result one = run({"rom", zip, "--member", "1942 (Japan, USA).nes"});
+    EXPECT_EQ(one.status, 0) << one.err;
+    EXPECT_EQ(one.out, plain.out);
+    const Result hack = run({"rom", zip, "--member", "hack.sfc", "--key", "snsSuperMetroid"});
+    EXPECT_EQ(hack.status, 1) << hack.err;
+    EXPECT_TRUE(hack.out.starts_with("SNES\tunknown\tnone\tno\nsnsSuperMetroid\t1\t")) << hack.out;
+
+    const std::string gz = file("1942.nes.gz", makeArchive(Kind::Gzip, {{"data", image1942()}}));
+    const Result gzipped = run({"rom", gz});
+    EXPECT_EQ(gzipped.out, "member\t1942.nes\n" + plain.out);
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    const std::string empty = file("empty.7z", makeArchive(Kind::SevenZip, {}));
+    const Case cases[] = {
+        {{"rom", zip, "--member", "nothing.nes"}, 1,
+         zip + ": the archive holds no ROM member named \"nothing.nes\""},
+        {{"rom", empty}, 1, empty + ": the archive holds no NES or SNES ROM"},
+        {{"rom", plainFile, "--member", "x.nes"}, 2, "--member needs an archive, and " + plainFile + " is none"},
+    };
+    for (const Case& c : cases) {
+        const Result r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << c.err;
+        EXPECT_TRUE(r.err.starts_with("quorvantis-sheets: rom: " + c.err + "\n")) << r.err;
+        EXPECT_EQ(r.out, "");
     }
 }
 
@@ -189,7 +239,7 @@ TEST_F(RomCommandTest, WrongCommandLinesAndBadFiles) {
     }
     const Result help = run({"rom", "--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_TRUE(help.out.starts_with("usage: quorvantis-sheets rom FILE [--key KEY]")) << help.out;
+    EXPECT_TRUE(help.out.starts_with("usage: quorvantis-sheets rom FILE [--member NAME] [--key KEY]")) << help.out;
 }
 
 TEST_F(RomCommandTest, CommittedReleaseTableIsWhatTheDataGives) {

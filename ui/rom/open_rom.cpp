@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QPointer>
 #include <QStringList>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
+#include "rom/archive.h"
 #include "rom/releases.h"
 #include "rom/rom_image.h"
 #include "ui/sheet/sheet_window.h"
@@ -38,13 +40,48 @@ QString causeOf(const Error& error) {
     return cause;
 }
 
-// The ROM at `path`, or none after saying why over `over`.
+// Which ROM of an archive holding several: a small list, the first chosen;
+// none when the user cancels.
+std::optional<std::string> askMember(const QString& path, const std::vector<std::string>& names, QWidget* over) {
+    QInputDialog dialog(over);
+    dialog.setObjectName(QString::fromLatin1(kRomMemberDialogName));
+    dialog.setWindowTitle(QStringLiteral("Open ROM"));
+    dialog.setLabelText(QStringLiteral("\"%1\" holds %2 ROMs. Which one?").arg(fileNameOf(path)).arg(names.size()));
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
+    QStringList items;
+    for (const std::string& name : names) items << fromUtf8(name);
+    dialog.setComboBoxItems(items);
+    dialog.setTextValue(items.front());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const qsizetype chosen = items.indexOf(dialog.textValue());
+    if (chosen < 0) return std::nullopt;
+    return names[static_cast<std::size_t>(chosen)];
+}
+
+// The ROM at `path` (an archive's only ROM, or the one the user picks), or
+// none after saying why over `over`.
 std::optional<rom::RomImage> readRom(const QString& path, QWidget* over) {
-    Result<rom::RomImage> read = rom::readRom(std::filesystem::path(QFile::encodeName(path).toStdString()));
-    if (!read) {
-        tell(over, QStringLiteral("Could not read the ROM \"%1\": %2").arg(fileNameOf(path), causeOf(read.error())));
+    const std::filesystem::path file(QFile::encodeName(path).toStdString());
+    const auto failed = [&](const Error& error) {
+        tell(over, QStringLiteral("Could not read the ROM \"%1\": %2").arg(fileNameOf(path), causeOf(error)));
         return std::nullopt;
+    };
+    if (!rom::isArchiveFile(file)) {
+        Result<rom::RomImage> read = rom::readRom(file);
+        if (!read) return failed(read.error());
+        return std::move(*read);
     }
+    const Result<std::vector<std::string>> names = rom::listArchiveRoms(file);
+    if (!names) return failed(names.error());
+    std::string member = names->front();
+    if (names->size() > 1) {
+        QPointer<QWidget> alive(over);
+        const std::optional<std::string> chosen = askMember(path, *names, over);
+        if (!chosen || !alive) return std::nullopt;
+        member = *chosen;
+    }
+    Result<rom::RomImage> read = rom::readArchiveRom(file, member);
+    if (!read) return failed(read.error());
     return std::move(*read);
 }
 

@@ -4,6 +4,9 @@
 // sheet window is checked against that sheet when it is that game, or when
 // no game is known for it, and opens its own game's sheet otherwise.
 //
+// An archive (.zip, .7z, .gz...) gives its ROM; one holding several asks
+// which, in a small list.
+//
 // A file that is no ROM, a ROM no sheet is known for, or a ROM of the other
 // console gets a short message over the window it was given to, naming the
 // file and the cause; nothing else changes.
@@ -19,6 +22,8 @@ class SheetWindow;
 
 // The object name of the messages.
 inline constexpr const char* kRomMessageName = "romMessage";
+// The object name of the list that asks which ROM of an archive to open.
+inline constexpr const char* kRomMemberDialogName = "romMemberDialog";
 
 // File > Open ROM...: asks for a ROM file and opens it as openRom does.
 void askAndOpenRom(QWidget* mainWindow);

@@ -16,6 +16,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QListView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -46,6 +48,7 @@
 #include "ui/toolkit/open_dialog.h"
 #include "ui/toolkit/rich_text_view.h"
 #include "ui/toolkit/save_dialog.h"
+#include "archive_images.h"
 #include "rom_images.h"
 #include "window_fixture.h"
 
@@ -292,7 +295,7 @@ TEST_F(RomWindowTest, CtrlOAsksForAFileAndOpensItsSheetWithTheCodesMarked) {
             up->close();
         });
     EXPECT_EQ(modals, 2);
-    EXPECT_EQ(offered.value(0), "NES and SNES ROMs (*.nes *.unh *.unf *.sfc *.smc *.swc *.fig)");
+    EXPECT_EQ(offered.value(0), "NES and SNES ROMs (*.nes *.unh *.unf *.sfc *.smc *.swc *.fig *.zip *.7z *.gz *.xz *.bz2 *.zst *.tar *.tgz *.rar)");
     EXPECT_EQ(offered.value(1), "All files (*)");
     ASSERT_TRUE(seen.opened);
     EXPECT_EQ(seen.key, "nesArkanoid");
@@ -461,6 +464,76 @@ TEST_F(RomWindowTest, ADropOnASheetChecksThatSheetOrOpensTheRomsOwn) {
     QString withoutMarks = bttf->view()->document()->toRawText();
     withoutMarks.remove(QRegularExpression(QStringLiteral("\u00A0[\u2713\u2717?]")));
     EXPECT_EQ(withoutMarks, plain);
+}
+
+// An archive dropped on the main window: its one ROM opens its sheet; of
+// several, a small list asks which, by keyboard; a bad archive is told.
+TEST_F(RomWindowTest, ADroppedArchiveOpensItsRomOrAsksWhichOne) {
+    using namespace quorvantis::archive_test;
+    const auto bytes = [](const std::string& s) { return Bytes(s.begin(), s.end()); };
+    const auto archive = [&](const char* name, Kind kind, const std::vector<Member>& members) {
+        const Bytes b = makeArchive(kind, members);
+        return roms_.write(QString::fromLatin1(name), std::string(b.begin(), b.end()));
+    };
+    const Member megaMan{"Mega Man 2 (USA).nes", bytes(nesImage(16, 0, 1))};
+    const Member finalFantasy{"Final Fantasy III (USA).sfc", Bytes(0x10000, 0)};
+
+    // One ROM (and a readme): no question.
+    const QString single = archive("Mega Man 2 (USA).7z", Kind::SevenZip, {{"readme.txt", Bytes(100, 'r')}, megaMan});
+    SheetSeen seen;
+    EXPECT_EQ(handleModals([&] { EXPECT_TRUE(dropFile(main_, overTheLists(), single)); },
+                           [&](QWidget* up) {
+                               seen = look(up);
+                               up->close();
+                           }),
+              1);
+    EXPECT_EQ(seen.key, "nesMegaMan2");
+    EXPECT_TRUE(seen.band.startsWith(QStringLiteral("Checked against Mega Man 2 (USA).nes: "))) << seen.band.toStdString();
+
+    // Two ROMs: the list offers both, the first chosen; Down and Enter take the second.
+    const QString both = archive("two games.zip", Kind::Zip, {megaMan, finalFantasy});
+    QStringList offered;
+    QString label;
+    seen = {};
+    EXPECT_EQ(handleModals([&] { EXPECT_TRUE(dropFile(main_, overTheLists(), both)); },
+                           [&](QWidget* up) {
+                               if (auto* ask = qobject_cast<QInputDialog*>(up)) {
+                                   EXPECT_EQ(ask->objectName(), quorvantis::ui::kRomMemberDialogName);
+                                   offered = ask->comboBoxItems();
+                                   label = ask->labelText();
+                                   auto* list = ask->findChild<QListView*>();
+                                   EXPECT_NE(list, nullptr);
+                                   if (!list) {
+                                       up->close();
+                                       return;
+                                   }
+                                   EXPECT_EQ(list->currentIndex().row(), 0);
+                                   QTest::keyClick(list, Qt::Key_Down);
+                                   QTest::keyClick(list, Qt::Key_Return);
+                                   return;
+                               }
+                               seen = look(up);
+                               up->close();
+                           }),
+              2);
+    EXPECT_EQ(offered, (QStringList{"Mega Man 2 (USA).nes", "Final Fantasy III (USA).sfc"}));
+    EXPECT_EQ(label, "\"two games.zip\" holds 2 ROMs. Which one?");
+    EXPECT_EQ(seen.key, "snsFinalFantasy3");
+
+    // Esc in the list opens nothing.
+    EXPECT_EQ(handleModals([&] { EXPECT_TRUE(dropFile(main_, overTheLists(), both)); },
+                           [&](QWidget* up) {
+                               EXPECT_NE(qobject_cast<QInputDialog*>(up), nullptr);
+                               QTest::keyClick(up, Qt::Key_Escape);
+                           }),
+              1);
+    EXPECT_EQ(takeMessage(main_), QString());
+
+    const QString empty = archive("empty.zip", Kind::Zip, {{"readme.txt", Bytes(100, 'r')}});
+    EXPECT_EQ(handleModals([&] { EXPECT_TRUE(dropFile(main_, overTheLists(), empty)); },
+                           [](QWidget* up) { up->close(); }),
+              0);
+    EXPECT_EQ(takeMessage(main_), "Could not read the ROM \"empty.zip\": the archive holds no NES or SNES ROM.");
 }
 
 TEST_F(RomWindowTest, BadFilesUnknownRomsAndTheOtherConsoleGetAMessageAndChangeNothing) {
