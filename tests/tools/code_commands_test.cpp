@@ -85,7 +85,7 @@ TEST_F(CodeCommands, OutputMessagesAndExitStatus) {
         {{"encode"}, 2, "", "--nes or --snes expected"},
         {{"export", "nes1942"}, 2, "", "--format retroarch|fceux|snes9x|mesen|fxpak|everdrive-n8|everdrive-snes|mister expected"},
         {{"export", "--format", "mister", "nes1942"}, 2, "", "MiSTer cheat files are binary: --out FILE needed"},
-        {{"export", "--format", "fxpak", "nes1942"}, 1, "", "FXPAK Pro cheat files hold SNES codes only"},
+        {{"export", "--format", "fxpak", "nes1942"}, 2, "", "FXPAK Pro cheat files hold SNES codes only"},
         // What a device cannot hold is told after the file, on stderr.
         {{"export", "--format", "everdrive-n8", "nes1942", "--enable", "2"},
          0,

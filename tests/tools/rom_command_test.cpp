@@ -113,7 +113,10 @@ TEST_F(RomCommandTest, ArchivesGiveOneBlockARomAndMemberTakesOne) {
     EXPECT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(all.out, "member\t1942 (Japan, USA).nes\n" + plain.out + "member\thack.sfc\nSNES\tunknown\tnone\tno\n");
     EXPECT_EQ(all.err, "quorvantis-sheets: rom: " + zip +
-                           ": ../escape.nes: the member's name leads out of the archive's folder; it is not read\n");
+                           ": ../escape.nes: the member's name leads out of the archive's folder; it is not read\n"
+                           "quorvantis-sheets: rom: no game is known for " + zip +
+                           ": hack.sfc; to check it against a sheet, give its key: quorvantis-sheets rom FILE --key KEY "
+                           "(quorvantis-sheets find WORD... finds a game's key)\n");
 
     const Result one = run({"rom", zip, "--member", "1942 (Japan, USA).nes"});
     EXPECT_EQ(one.status, 0) << one.err;

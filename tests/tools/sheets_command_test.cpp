@@ -140,7 +140,7 @@ TEST_F(SheetsCommandTest, EveryErrorNamesItsCommandAndAWrongCommandLineItsUsage)
         {{"encode", "--nes", "91D9"}, 2, "quorvantis-sheets: encode: --nes takes ADDRESS VALUE [COMPARE]"},
         {{"decode", "--bogus"}, 2, "quorvantis-sheets: decode: unknown option --bogus"},
         {{"decode", "--all", "SXIOPO"}, 2, "quorvantis-sheets: decode: --all takes no codes"},
-        {{"export", "nes1942"}, 2, "quorvantis-sheets: export: --format retroarch|fceux|snes9x|mesen expected"},
+        {{"export", "nes1942"}, 2, "quorvantis-sheets: export: --format retroarch|fceux|snes9x|mesen|fxpak|everdrive-n8|everdrive-snes|mister expected"},
         {{"export", "--format", "mesen", "Mega Man 2"}, 2, "quorvantis-sheets: export: no entry has the key 'Mega Man 2'; did you mean nesMegaMan2?"},
         {{"export", "--format", "fceux", "sns7thSaga"}, 2, "quorvantis-sheets: export: FCEUX cheat files hold NES codes only; this is a SNES sheet"},
         {{"export", "--format", "fceux", "nesNinjaGaiden", "--enable", "99"}, 2, "quorvantis-sheets: export: nesNinjaGaiden: no cheat 99 on this sheet"},
