@@ -77,7 +77,8 @@ void openRom(const QString& path, QWidget* mainWindow) {
     const rom::Identification identification = rom::identify(*image, image->fileName);
     if (openIdentified(*image, identification, path, mainWindow)) return;
     tell(mainWindow, QStringLiteral("\"%1\" is not a known release of any %2 game in the catalogue, so it has no "
-                                    "sheet. To check a sheet's codes against it, drop it on that sheet's window.")
+                                    "sheet. To check a sheet's codes against it, choose Check Against ROM... (Ctrl+Shift+O) in "
+                                    "that sheet's window, or drop it there.")
                          .arg(fileNameOf(path), consoleText(image->console)));
 }
 

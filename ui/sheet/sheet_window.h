@@ -85,6 +85,10 @@ public:
     // Play...: the Play dialog of this sheet, the entry where the menu was
     // opened (or under the text cursor) chosen.
     QAction* playAction() const { return play_; }
+    // Check Against ROM... (Ctrl+Shift+O): asks for a ROM file and does
+    // with it what dropping it on the window does (setSheetDropCommand): a
+    // ROM of this game, or of no known game, is checked against the sheet.
+    QAction* checkRomAction() const { return checkRom_; }
 
     // Export Cheats...: asks for a file, offering the cheat file formats that
     // fit the console, and writes the sheet's codes to it. Save as PDF...:
@@ -145,6 +149,7 @@ private:
     QAction* exportCheats_ = nullptr;
     QAction* saveAsPdf_ = nullptr;
     QAction* play_ = nullptr;
+    QAction* checkRom_ = nullptr;
     toolkit::RichTextView* view_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     QPushButton* printButton_ = nullptr;
