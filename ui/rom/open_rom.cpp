@@ -14,6 +14,7 @@
 #include "rom/rom_image.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/codes/rom_file.h"
+#include "ui/toolkit/keyboard.h"
 #include "ui/toolkit/text.h"
 #include "ui/toolkit/window.h"
 
@@ -58,7 +59,12 @@ bool openIdentified(const rom::RomImage& image, const rom::Identification& ident
         const CatalogueEntry* entry = Catalogue::instance().entryByKey(match.key);
         if (!entry) continue;
         openSheet(entry->key, entry->mode, mainWindow, -1,
-                  [&](SheetWindow& sheet) { sheet.attachRom(image, identification, path); });
+                  [&](SheetWindow& sheet) {
+                      sheet.attachRom(image, identification, path);
+                      // Opened from the keyboard as often as not: the focus
+                      // (on Print) is shown from the start.
+                      toolkit::showKeyboardFocus(sheet);
+                  });
         return true;
     }
     return false;

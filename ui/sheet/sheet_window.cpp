@@ -286,6 +286,30 @@ QString SheetWindow::codesUnderCursor() const {
     return {};
 }
 
+void SheetWindow::showContextMenuFromKeyboard() {
+    view_->setFocus(Qt::ShortcutFocusReason);
+    showContextMenu(toolkit::keyboardMenuPosition(*view_), codesUnderCursor());
+}
+
+void SheetWindow::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+        (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        showContextMenuFromKeyboard();
+        return;
+    }
+    toolkit::Window::keyPressEvent(event);
+}
+
+void SheetWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // The window system's own event for the Menu key, ignored by a button.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        showContextMenuFromKeyboard();
+        return;
+    }
+    toolkit::Window::contextMenuEvent(event);
+}
+
 void SheetWindow::showContextMenu(const QPoint& viewPoint, const QString& codesThere) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mnuRtb"));

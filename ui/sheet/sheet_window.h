@@ -109,6 +109,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The Menu key and Shift+F10 with the focus off the view (on Print, as
+    // the window opens): the view's context menu all the same.
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     const SheetCodes& codes() const;
@@ -124,6 +128,8 @@ private:
     QString codesUnderPointer(const QPoint& point) const;
     QString codesUnderCursor() const;
     void showContextMenu(const QPoint& viewPoint, const QString& codesThere);
+    // The view's context menu as the keyboard opens it: at the text cursor.
+    void showContextMenuFromKeyboard();
     // The paragraph of the entry line of the entry at a block of the view's
     // document, or -1 off the entries.
     int paragraphAt(int block) const;

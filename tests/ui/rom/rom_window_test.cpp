@@ -485,6 +485,8 @@ TEST_F(RomWindowTest, CtrlShiftOInASheetChecksItAgainstAnUnknownRomByKeyboard) {
     SheetSeen before, after;
     QStringList items;
     int dialogs = 0;
+    bool focusShown = false;
+    QString focusAtStart, menuName;
     handleModals([&] { QTest::keyClick(main_->windowHandle(), Qt::Key_O, Qt::ControlModifier); },
                  [&](QWidget* up) {
                      if (qobject_cast<QFileDialog*>(up)) {
@@ -493,7 +495,27 @@ TEST_F(RomWindowTest, CtrlShiftOInASheetChecksItAgainstAnUnknownRomByKeyboard) {
                      }
                      auto* sheet = qobject_cast<SheetWindow*>(up);
                      ASSERT_NE(sheet, nullptr);
+                     // The offscreen platform activates no window of its own.
+                     sheet->activateWindow();
+                     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
                      before = look(sheet, {QStringLiteral("PAOPUGLA")});
+                     // The focus is shown from the start, and the Menu key
+                     // opens the view's menu although the focus is on Print.
+                     focusShown = sheet->testAttribute(Qt::WA_KeyboardFocusChange);
+                     if (QWidget* focus = QApplication::focusWidget()) focusAtStart = focus->objectName();
+                     QTimer menuPoll;
+                     QObject::connect(&menuPoll, &QTimer::timeout, [&] {
+                         QWidget* popup = QApplication::activePopupWidget();
+                         if (!popup) return;
+                         menuPoll.stop();
+                         menuName = popup->objectName();
+                         QTest::keyClick(popup, Qt::Key_Escape);
+                     });
+                     menuPoll.start(10);
+                     ASSERT_NE(QApplication::focusWidget(), nullptr);
+                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
+                     sheet->activateWindow();
+                     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
                      // The command is in the view's context menu too, by its shortcut.
                      for (QAction* action : sheet->actions())
                          if (!action->shortcut().isEmpty()) items << action->text() + '\t' + action->shortcut().toString();
@@ -513,6 +535,9 @@ TEST_F(RomWindowTest, CtrlShiftOInASheetChecksItAgainstAnUnknownRomByKeyboard) {
                      sheet->close();
                  });
     EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(focusAtStart, "cmdPrint");
+    EXPECT_TRUE(focusShown) << "the focus mark on Print";
+    EXPECT_EQ(menuName, "mnuRtb") << "the Menu key opened the view's menu";
     EXPECT_TRUE(items.contains("Check Against ROM...\tCtrl+Shift+O")) << items.join(", ").toStdString();
     ASSERT_TRUE(before.opened);
     EXPECT_EQ(before.key, "nesArkanoid");
