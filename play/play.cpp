@@ -33,6 +33,12 @@ LaunchStatus parseReport(const std::string& report, bool closed) {
     const std::string word = report.substr(0, newline);
     const std::string rest = report.substr(newline + 1);
     if (word == "running") {
+        // The end, once it has been told whole.
+        if (closed && rest.find('\n') != std::string::npos) {
+            status = parseReport(rest, closed);
+            status.afterRunning = true;
+            return status;
+        }
         status.state = LaunchState::Running;
         return status;
     }
@@ -46,6 +52,9 @@ LaunchStatus parseReport(const std::string& report, bool closed) {
     } else if (word.starts_with("signal ")) {
         status.state = LaunchState::Failed;
         status.message = "RetroArch was ended by signal " + word.substr(7);
+    } else if (word.starts_with("lost track of ")) {
+        status.state = LaunchState::Failed;
+        status.message = "RetroArch's watcher " + word;
     } else if (word.starts_with("cannot-start ")) {
         status.state = LaunchState::Failed;
         status.message = word.substr(13);
@@ -205,17 +214,21 @@ std::string commandLine(const std::vector<std::string>& command) {
 LaunchStatus Launch::poll() { return wait(std::chrono::milliseconds(0)); }
 
 LaunchStatus Launch::wait(std::chrono::milliseconds timeout) {
-    if (status_.state != LaunchState::Starting || !channel_) return status_;
+    if (!channel_) return status_;
+    const LaunchState before = status_.state;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool closed = false;
     for (;;) {
         const auto left =
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        const bool closed = os::readChannel(*channel_, report_, std::max(left, std::chrono::milliseconds(0)));
+        closed = os::readChannel(*channel_, report_, std::max(left, std::chrono::milliseconds(0)));
         status_ = parseReport(report_, closed);
-        if (status_.state != LaunchState::Starting || closed) break;
+        if (status_.state != before || closed) break;
         if (std::chrono::steady_clock::now() >= deadline) break;
     }
-    if (status_.state != LaunchState::Starting) os::closeChannel(channel_);
+    // Nothing more to come: ended, or a watcher gone without a word.
+    if (closed || (status_.state != LaunchState::Starting && status_.state != LaunchState::Running))
+        os::closeChannel(channel_);
     std::error_code ec;
     if (status_.state == LaunchState::Failed && !keptLog_.empty() && fs::is_regular_file(keptLog_, ec))
         status_.log = keptLog_;

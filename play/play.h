@@ -70,6 +70,9 @@ enum class LaunchState {
 
 struct LaunchStatus {
     LaunchState state = LaunchState::Starting;
+    // Finished or Failed after it had been reported Running: RetroArch ran
+    // past the watch time and has ended since (a launch still listened to).
+    bool afterRunning = false;
     std::string message;  // Failed: "RetroArch exited with status 1", "cannot start /x/retroarch: No such file ..."
     std::string output;   // Finished or Failed: what RetroArch printed (its last 16 KiB)
     // Failed after RetroArch ran: where its whole log is kept (keptLogPath);
@@ -96,9 +99,11 @@ public:
     Launch(const Launch&) = delete;
     Launch& operator=(const Launch&) = delete;
 
-    // Reads the report if it has come; never blocks.
+    // Reads the report if it has come; never blocks. After Running it goes
+    // on listening: Finished or Failed (afterRunning) once RetroArch ends.
     LaunchStatus poll();
-    // Waits up to timeout for the report (for the command line).
+    // Waits up to timeout for the next word: the first report, or, after
+    // Running, the end (for the command line, which waits for the first).
     LaunchStatus wait(std::chrono::milliseconds timeout);
 
     struct Channel;  // the platform's end of the report

@@ -35,6 +35,16 @@ std::vector<std::string> typedCodes(std::string_view typed) {
     return codes;
 }
 
+// Whether two codes leave one byte with different values, by the rule that
+// Play and Export refuse chosen cheats by.
+bool clash(const genie::Decoded& a, const genie::Decoded& b) {
+    std::vector<sheets::Cheat> pair(2);
+    pair[0].codes = {a};
+    pair[1].codes = {b};
+    pair[0].enabled = pair[1].enabled = true;
+    return !sheets::checkClashes(pair);
+}
+
 }  // namespace
 
 PlaySelection::PlaySelection(std::string key) : key_(std::move(key)) {
@@ -74,7 +84,10 @@ std::vector<std::size_t> PlaySelection::setChecked(std::size_t index, bool check
     Row& row = rows_[index];
     if (row.checked != checked) changed.push_back(index);
     row.checked = checked;
-    if (!checked || row.cheat.choices == 0) return changed;
+    if (!checked || row.cheat.choices == 0) {
+        checkOwnCodes();
+        return changed;
+    }
     // The choices of a split set exclude each other.
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         Row& other = rows_[i];
@@ -84,6 +97,7 @@ std::vector<std::size_t> PlaySelection::setChecked(std::size_t index, bool check
             changed.push_back(i);
         }
     }
+    checkOwnCodes();
     return changed;
 }
 
@@ -105,9 +119,24 @@ void PlaySelection::setOwnCodes(std::string_view typed) {
 }
 
 void PlaySelection::checkOwnCodes() {
-    for (OwnCode& code : own_) {
+    for (std::size_t i = 0; i < own_.size(); ++i) {
+        OwnCode& code = own_[i];
         code.fit.reset();
-        if (image_ && code.decoded) code.fit = rom::checkPatch(*image_, code.decoded->patch);
+        code.clashesWith.clear();
+        if (!code.decoded) continue;
+        if (image_) code.fit = rom::checkPatch(*image_, code.decoded->patch);
+        // The ticked rows first, then the own codes before this one.
+        for (const Row& row : rows_) {
+            if (!row.checked || !code.clashesWith.empty()) continue;
+            for (const genie::Decoded& other : row.cheat.codes)
+                if (clash(*code.decoded, other)) {
+                    code.clashesWith = row.cheat.id + " (" + other.canonical + ")";
+                    break;
+                }
+        }
+        for (std::size_t j = 0; j < i && code.clashesWith.empty(); ++j)
+            if (own_[j].usable() && clash(*code.decoded, *own_[j].decoded))
+                code.clashesWith = own_[j].decoded->canonical;
     }
 }
 
@@ -118,18 +147,16 @@ bool PlaySelection::ownCodesValid() const {
 Status PlaySelection::readRom(const std::filesystem::path& path) {
     romPath_ = path;
     image_.reset();
+    check_ = {};
     romRead_ = {};
     for (Row& row : rows_) row.fits.clear();
     if (!path.empty()) {
-        Result<rom::RomImage> read = rom::readRom(path);
-        if (!read) {
-            romRead_ = read.error();
-        } else if (read->console != sheets::consoleOf(platform_)) {
-            romRead_ =
-                errorOf(path.filename().string() + " is a " + std::string(rom::consoleName(read->console)) +
-                        " ROM; these codes are for the " + std::string(platformName(platform_)) + ".");
+        check_ = checkRom(path, key_);
+        if (!check_.image) {
+            romRead_ = errorOf(sentence(check_.message));
         } else {
-            image_ = std::move(*read);
+            image_ = std::move(check_.image);
+            check_.image.reset();
             for (Row& row : rows_)
                 for (const genie::Decoded& code : row.cheat.codes)
                     row.fits.push_back(rom::checkPatch(*image_, code.patch));
@@ -141,12 +168,7 @@ Status PlaySelection::readRom(const std::filesystem::path& path) {
 
 std::string PlaySelection::romSummary() const {
     if (!image_) return {};
-    const rom::Identification id = rom::identify(*image_, romPath_.filename().string());
-    std::string text = id.summary();
-    if (id.identified() &&
-        std::none_of(id.matches.begin(), id.matches.end(), [&](const rom::ReleaseMatch& m) { return m.key == key_; }))
-        text += ", not " + title_;
-    return capitalised(text) + ". " + capitalised(rom::checkSheet(*image_, sheet_, platform_).summary()) + ".";
+    return sentence(check_.message) + " " + capitalised(rom::checkSheet(*image_, sheet_, platform_).summary()) + ".";
 }
 
 PlaySelection::RowFit PlaySelection::rowFit(std::size_t index) const {
@@ -167,7 +189,7 @@ PlaySelection::RowFit PlaySelection::rowFit(std::size_t index) const {
 }
 
 std::size_t PlaySelection::switchedOn() const {
-    std::size_t on = std::count_if(own_.begin(), own_.end(), [](const OwnCode& code) { return bool(code.decoded); });
+    std::size_t on = std::count_if(own_.begin(), own_.end(), [](const OwnCode& code) { return code.usable(); });
     for (const Row& row : rows_) on += row.checked;
     return on;
 }

@@ -18,6 +18,7 @@
 #include "catalogue/catalogue.h"
 #include "genie/genie.h"
 #include "play/play.h"
+#include "play/rom_check.h"
 #include "rom/code_check.h"
 #include "rom/releases.h"
 #include "rom/rom_image.h"
@@ -46,6 +47,12 @@ public:
         std::string text;
         Result<genie::Decoded> decoded;
         std::optional<rom::CodeVerdict> fit;  // while a ROM is read and the code decodes
+        // A code that decodes but patches a byte that a ticked row, or an
+        // own code before it, patches with another value: what it clashes
+        // with ("3 (AESUTYZE)"); empty when it clashes with nothing.
+        std::string clashesWith;
+        // Whether Play and Export switch it on: it decodes and clashes with nothing.
+        bool usable() const { return decoded && clashesWith.empty(); }
     };
     // The cheats to play or export: the sheet's and the own codes', the
     // chosen ones enabled.
@@ -82,21 +89,26 @@ public:
     const std::vector<OwnCode>& ownCodes() const { return own_; }
     bool ownCodesValid() const;
 
-    // Reads the ROM at `path` and checks every code against it; an empty
-    // path lets the ROM go. A ROM that cannot be read, or one of the other
-    // console, is no ROM and the error says why.
+    // Reads the ROM at `path`, checks it against the sheet (play::checkRom)
+    // and every code against it; an empty path lets the ROM go. A ROM that
+    // cannot be read, one of the other console or a file that is no ROM is
+    // refused and the error says why (one sentence).
     Status readRom(const std::filesystem::path& path);
+    // What the ROM is to this sheet (this game, another game, no known
+    // game); none without a ROM.
+    const RomCheck* romCheck() const { return image_ ? &check_ : nullptr; }
     const std::filesystem::path& romPath() const { return romPath_; }
     bool hasRom() const { return image_.has_value(); }
     const rom::RomImage* rom() const { return image_ ? &*image_ : nullptr; }
     // What the ROM is and how many codes fit it: "Mega Man 2 (USA), the
     // release the codes were made for (by checksum). 41 of 44 checkable
-    // codes fit; 3 cannot be checked."; empty without a ROM.
+    // codes fit; 3 cannot be checked.", "This is Ninja Gaiden (USA), not
+    // Mega Man 2: its codes will not work. ..."; empty without a ROM.
     std::string romSummary() const;
     RowFit rowFit(std::size_t row) const;
 
     // How many codes Play would switch on: the ticked rows and the own codes
-    // that decode.
+    // that are usable (decode and clash with no ticked row).
     std::size_t switchedOn() const;
     // The sheet's cheats and the own codes, the chosen ones enabled; or why
     // they cannot be played or exported (an own code that does not decode,
@@ -118,6 +130,7 @@ private:
     std::vector<OwnCode> own_;
     std::filesystem::path romPath_;
     std::optional<rom::RomImage> image_;
+    RomCheck check_;  // its image moved to image_
     Status romRead_;  // why the ROM at romPath_ is none
 };
 

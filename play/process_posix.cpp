@@ -7,7 +7,7 @@
 // forks RetroArch, learns through a close-on-exec pipe whether the exec
 // worked, reports on the starter's pipe once (after the watch time, or when
 // RetroArch ends sooner, once the folder is gone), and removes the folder when
-// RetroArch has ended.
+// RetroArch has ended; after "running" it reports the end as well.
 // Everything the children need is made before the first fork.
 #include "play/process.h"
 
@@ -182,12 +182,12 @@ std::string endOf(int status) {
         if (status == -1) finish("cannot-start lost track of " + std::string(program) + ": " + errnoText(errno), true);
         sleepMs(50);
     }
+    // Still running: said now, and how it ended said when it ends, for a
+    // starter that still listens (the command has stopped listening by then).
     writeAll(report, std::string("running\n"));
-    ::close(report);
-    waitFor(child, 0);
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    ::_exit(0);
+    const int status = waitFor(child, 0);
+    if (status < 0) finish("lost track of " + std::string(program), false);
+    finish(endOf(status), true);
 }
 
 }  // namespace
@@ -284,16 +284,20 @@ Result<std::unique_ptr<Launch>> startWatched(const std::vector<std::string>& arg
 bool readChannel(Launch::Channel& channel, std::string& report, std::chrono::milliseconds timeout) {
     if (channel.fd < 0) return true;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    bool got = false;
     for (;;) {
         char buffer[4096];
         const ssize_t n = ::read(channel.fd, buffer, sizeof buffer);
         if (n > 0) {
             report.append(buffer, static_cast<std::size_t>(n));
+            got = true;
             continue;
         }
         if (n == 0) return true;
         if (errno == EINTR) continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) return true;
+        // What has come is handed over; the caller decides whether to wait on.
+        if (got) return false;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         pollfd p{channel.fd, POLLIN, 0};

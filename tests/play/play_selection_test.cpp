@@ -151,6 +151,23 @@ TEST(PlaySelection, OwnCodesDecodeOrAreRefusedByName) {
         for (std::size_t i = 0; i < selection.rows().size(); ++i)
             EXPECT_EQ(chosen->cheats[i].enabled, selection.rows()[i].checked) << chosen->cheats[i].id;
     }
+    // An own code that patches the byte of a ticked row with another value
+    // (entry 3 is AESUTYZE, $B7DE = $08) is named with it and not counted;
+    // unticking the row makes it count.
+    PlaySelection clashing("nes1942");
+    const std::size_t three = rowOf(clashing, "3");
+    clashing.setChecked(three, true);
+    clashing.setOwnCodes("SXIOPO IESUTYZA");
+    ASSERT_EQ(clashing.ownCodes().size(), 2u);
+    EXPECT_EQ(clashing.ownCodes()[0].clashesWith, "");
+    EXPECT_EQ(clashing.ownCodes()[1].clashesWith, "3 (AESUTYZE)");
+    EXPECT_EQ(clashing.switchedOn(), 2u) << "entry 3 and SXIOPO";
+    EXPECT_FALSE(clashing.chosen());
+    clashing.setChecked(three, false);
+    EXPECT_EQ(clashing.ownCodes()[1].clashesWith, "");
+    EXPECT_EQ(clashing.switchedOn(), 2u) << "both own codes";
+    ASSERT_TRUE(clashing.chosen());
+
     // Both wrong codes are named, each with its fault.
     PlaySelection selection("nes1942");
     selection.setOwnCodes("SXIOPB C2C1-CF6F");
@@ -193,7 +210,7 @@ TEST(PlaySelection, TheRomMarksEveryCodeAndIsNeededToPlay) {
     std::string snes(0x8000, '\xFF');
     const fs::path snesPath = fs::temp_directory_path() / "quorvantis-play-selection-game.sfc";
     std::ofstream(snesPath, std::ios::binary) << snes;
-    for (const Bad& bad : {Bad{missing, ""}, Bad{snesPath, "these codes are for the NES."}}) {
+    for (const Bad& bad : {Bad{missing, ""}, Bad{snesPath, "1942's codes are for the NES."}}) {
         const auto read = selection.readRom(bad.path);
         ASSERT_FALSE(read) << bad.path;
         EXPECT_FALSE(selection.hasRom());
@@ -208,7 +225,11 @@ TEST(PlaySelection, TheRomMarksEveryCodeAndIsNeededToPlay) {
     // A ROM of another game says so.
     const RomFile other("Mega Man 2 (USA).nes", {});
     ASSERT_TRUE(selection.readRom(other.path()));
-    EXPECT_NE(selection.romSummary().find(", not 1942. "), std::string::npos) << selection.romSummary();
+    EXPECT_EQ(selection.romSummary().rfind("By its name this is Mega Man 2 (USA), not 1942: its codes will not work. ", 0),
+              0u)
+        << selection.romSummary();
+    ASSERT_NE(selection.romCheck(), nullptr);
+    EXPECT_TRUE(selection.romCheck()->needsConsent());
     // An empty path lets the ROM go.
     ASSERT_TRUE(selection.readRom({}));
     EXPECT_FALSE(selection.hasRom());

@@ -338,6 +338,34 @@ TEST_F(Play, AProgramThatKeepsRunningIsLetGoAndItsFolderRemovedWhenItEnds) {
     started->reset();
     EXPECT_TRUE(goneWithin(folder, 10s));
 
+    // A starter that goes on listening hears how a running program ended:
+    // well, or with an error and what it printed.
+    struct End {
+        const char* script;
+        play::LaunchState state;
+        const char* message;
+        const char* output;
+    };
+    for (const End& end : {End{"sleep 0.8\necho done\n", play::LaunchState::Finished, "", "done\n"},
+                           End{"sleep 0.8\necho 'lost the core' >&2\nexit 4\n", play::LaunchState::Failed,
+                               "RetroArch exited with status 4", "lost the core\n"}}) {
+        put(root_ / "bin" / "ending", std::string("#!/bin/sh\n") + end.script, true);
+        const fs::path ending = root_ / "tmp" / "r3";
+        started = play::launch(standIn(ending, root_ / "bin" / "ending"), {.watch = 300ms});
+        ASSERT_TRUE(started) << started.error().message;
+        const auto running = (*started)->wait(5s);
+        EXPECT_EQ(running.state, play::LaunchState::Running);
+        EXPECT_FALSE(running.afterRunning);
+        EXPECT_EQ((*started)->poll().state, play::LaunchState::Running) << "still running";
+        const auto ended = (*started)->wait(10s);
+        EXPECT_EQ(ended.state, end.state) << end.script;
+        EXPECT_TRUE(ended.afterRunning);
+        EXPECT_EQ(ended.message, end.message);
+        EXPECT_EQ(ended.output, end.output);
+        EXPECT_FALSE(fs::exists(ending)) << "the folder goes before the word";
+        EXPECT_EQ((*started)->poll().state, end.state) << "the end stays";
+    }
+
     // A program that ends well within the watch time has finished.
     put(root_ / "bin" / "quick", "#!/bin/sh\necho bye\n", true);
     const fs::path folder2 = root_ / "tmp" / "r2";

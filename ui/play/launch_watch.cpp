@@ -7,14 +7,14 @@ namespace quorvantis::ui {
 
 namespace {
 
-constexpr int kPollMs = 100;
+constexpr int kPollMs = 100;  // while the first word is awaited
+constexpr int kRunningPollMs = 500;  // while RetroArch runs
 constexpr qint64 kGiveUpMs = 15000;  // well past the launch's watch time
 
 }  // namespace
 
-LaunchWatch::LaunchWatch(Settled settled, QObject* parent) : QObject(parent), settled_(std::move(settled)) {
+LaunchWatch::LaunchWatch(Changed changed, QObject* parent) : QObject(parent), changed_(std::move(changed)) {
     timer_ = new QTimer(this);
-    timer_->setInterval(kPollMs);
     connect(timer_, &QTimer::timeout, this, &LaunchWatch::poll);
 }
 
@@ -23,10 +23,17 @@ LaunchWatch::~LaunchWatch() = default;
 Status LaunchWatch::start(const play::Prepared& prepared) {
     Result<std::unique_ptr<play::Launch>> started = play::launch(prepared);
     if (!started) return errorOf("Could not start RetroArch: " + started.error().message);
+    letGo();
     launch_ = std::move(*started);
+    state_ = play::LaunchState::Starting;
     since_.start();
-    timer_->start();
+    timer_->start(kPollMs);
     return {};
+}
+
+void LaunchWatch::letGo() {
+    timer_->stop();
+    launch_.reset();
 }
 
 void LaunchWatch::poll() {
@@ -34,13 +41,22 @@ void LaunchWatch::poll() {
         timer_->stop();
         return;
     }
-    play::LaunchStatus status = launch_->poll();
-    // The watcher reports within its watch time; should its word never
-    // come, RetroArch is left to itself after a while.
-    if (status.state == play::LaunchState::Starting && since_.elapsed() < kGiveUpMs) return;
-    timer_->stop();
-    launch_.reset();
-    settled_(status);
+    const play::LaunchStatus status = launch_->poll();
+    if (status.state == state_) {
+        // The watcher reports within its watch time; should its word never
+        // come, RetroArch is left to itself after a while.
+        if (status.state == play::LaunchState::Starting && since_.elapsed() >= kGiveUpMs) {
+            letGo();
+            changed_(status);
+        }
+        return;
+    }
+    state_ = status.state;
+    if (state_ == play::LaunchState::Running)
+        timer_->start(kRunningPollMs);
+    else
+        letGo();
+    changed_(status);
 }
 
 }  // namespace quorvantis::ui

@@ -1,7 +1,7 @@
-// The first seconds of a RetroArch started by Play, watched from the event
-// loop: the launch is polled until its watcher reports that RetroArch runs,
-// has ended or failed, and that word is handed on. The program never waits
-// for RetroArch itself.
+// A RetroArch started by Play, followed from the event loop: the launch is
+// polled until its watcher reports that RetroArch runs, has ended or failed,
+// and each word is handed on; one that runs is followed until it ends. The
+// program never waits for RetroArch itself.
 #pragma once
 
 #include <QElapsedTimer>
@@ -18,25 +18,33 @@ namespace quorvantis::ui {
 
 class LaunchWatch : public QObject {
 public:
-    // Told once a launch has settled: Running, Finished or Failed; Starting
-    // when its word never came and RetroArch is left to itself.
-    using Settled = std::function<void(const play::LaunchStatus& status)>;
+    // Told of each word of a launch: Running, then Finished or Failed
+    // (afterRunning when it had run); Finished or Failed at once when it
+    // ended in its first seconds; Starting when its word never came and
+    // RetroArch is left to itself.
+    using Changed = std::function<void(const play::LaunchStatus& status)>;
 
-    LaunchWatch(Settled settled, QObject* parent);
+    LaunchWatch(Changed changed, QObject* parent);
     ~LaunchWatch() override;
 
-    // Starts `prepared` and watches it; the failure to start it
+    // Starts `prepared` and follows it; a launch followed until now is let
+    // go (its RetroArch runs on, unfollowed). The failure to start it
     // ("Could not start RetroArch: ...").
     Status start(const play::Prepared& prepared);
-    bool watching() const { return bool(launch_); }
+    // Started, and no word yet.
+    bool starting() const { return launch_ && state_ == play::LaunchState::Starting; }
+    // Said to run, and not ended yet.
+    bool running() const { return launch_ && state_ == play::LaunchState::Running; }
 
 private:
     void poll();
+    void letGo();
 
-    Settled settled_;
+    Changed changed_;
     QTimer* timer_ = nullptr;
     QElapsedTimer since_;  // since the launch started
     std::unique_ptr<play::Launch> launch_;
+    play::LaunchState state_ = play::LaunchState::Starting;
 };
 
 }  // namespace quorvantis::ui

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -89,7 +90,7 @@ PlayDialog::PlayDialog(const PlayDialogRequest& request, QWidget* parent)
     romTypingTimer_ = new QTimer(this);
     romTypingTimer_->setSingleShot(true);
     romTypingTimer_->setInterval(kRomTypingMs);
-    launchWatch_ = new LaunchWatch([this](const play::LaunchStatus& status) { launchSettledWith(status); }, this);
+    launchWatch_ = new LaunchWatch([this](const play::LaunchStatus& status) { launchChanged(status); }, this);
 
     fillCodes(request.paragraph);
     findCores();
@@ -150,10 +151,19 @@ void PlayDialog::itemChanged(QTreeWidgetItem* item, int column) {
     if (index < 0 || std::size_t(index) >= items_.size()) return;
     // The rows the selection changed besides this one: choices it excludes.
     updatingChecks_ = true;
-    for (std::size_t changed : selection_.setChecked(std::size_t(index), item->checkState(kNumber) == Qt::Checked))
+    QStringList unticked;  // the choices this one has excluded
+    for (std::size_t changed : selection_.setChecked(std::size_t(index), item->checkState(kNumber) == Qt::Checked)) {
         items_[changed]->setCheckState(kNumber, selection_.rows()[changed].checked ? Qt::Checked : Qt::Unchecked);
+        if (changed != std::size_t(index)) unticked << fromUtf8(selection_.rows()[changed].cheat.id);
+    }
     updatingChecks_ = false;
+    refreshOwnCodes();
     showWhatPlayDoes();
+    if (!unticked.isEmpty() && !launchWatch_->starting() && !launchWatch_->running()) {
+        // Said where a screen reader hears it: the status line changes name.
+        setStatus(QStringLiteral("%1 unticked: it patches the same byte as %2, so only one of them can be on. %3")
+                      .arg(unticked.join(QStringLiteral(", ")), item->text(kNumber), statusLabel_->text()));
+    }
     updateCommands();
 }
 
@@ -165,11 +175,18 @@ QStringList PlayDialog::checkedIds() const {
 
 void PlayDialog::ownCodesChanged() {
     selection_.setOwnCodes(ownCodesField_->text().toStdString());
-    QStringList lines;
+    refreshOwnCodes();
+    showWhatPlayDoes();
+    updateCommands();
+}
+
+void PlayDialog::refreshOwnCodes() {
+    QList<play_controls::InfoLine> lines;
     for (const play::PlaySelection::OwnCode& code : selection_.ownCodes()) {
         const QString text = fromUtf8(code.text);
         if (!code.decoded) {
-            lines << QStringLiteral("%1: %2").arg(text, fromUtf8(code.decoded.error().message));
+            lines << play_controls::InfoLine{QStringLiteral("%1: %2").arg(text, fromUtf8(code.decoded.error().message)),
+                                             true};
             continue;
         }
         QString line =
@@ -180,12 +197,13 @@ void PlayDialog::ownCodesChanged() {
             line += QStringLiteral(" \u2014 %1").arg(fitMarkWords(code.fit->fit));
             if (!code.fit->detail.empty()) line += QStringLiteral(": %1").arg(fromUtf8(code.fit->detail));
         }
-        lines << line;
+        if (!code.clashesWith.empty())
+            line += QStringLiteral(" \u2014 patches the same byte as %1 with another value: enter only one")
+                        .arg(fromUtf8(code.clashesWith));
+        lines << play_controls::InfoLine{line, !code.clashesWith.empty()};
     }
-    setInfo(ownCodesInfo_, lines.join(QLatin1Char('\n')), !selection_.ownCodesValid());
+    setInfoLines(ownCodesInfo_, lines);
     ownCodesInfo_->setVisible(!lines.isEmpty());
-    showWhatPlayDoes();
-    updateCommands();
 }
 
 void PlayDialog::readRomNow() {
@@ -198,7 +216,7 @@ void PlayDialog::readRomNow() {
     else if (!read)
         setInfo(romInfo_, fromUtf8(read.error().message), true);
     else
-        setInfo(romInfo_, fromUtf8(selection_.romSummary()));
+        setInfo(romInfo_, fromUtf8(selection_.romSummary()), selection_.romCheck()->needsConsent());
     showFits();
     ownCodesChanged();
 }
@@ -226,7 +244,8 @@ void PlayDialog::findCores() {
         missing_ = sentence(fromUtf8(play::missingCoreMessage(selection_.platform(), play::coreFolder(env))));
     else
         missing_.clear();
-    if (!missing_.isEmpty()) coreChoice_->addItem(QStringLiteral("(none installed)"));
+    // The cores, or that there are none: never both.
+    if (cores_->found.empty()) coreChoice_->addItem(QStringLiteral("(none installed)"));
     coreChoice_->setEnabled(!cores_->found.empty());
     if (!missing_.isEmpty()) setInfo(statusLabel_, missing_, true);
     updateCommands();
@@ -293,20 +312,37 @@ void PlayDialog::showFits() {
     }
 }
 
+QString PlayDialog::whatIsPlayed() const {
+    const play::RomCheck* check = selection_.romCheck();
+    // Another game's ROM, or one of no known game: the file is what runs.
+    if (check && check->verdict != play::RomVerdict::ThisGame)
+        return QFileInfo(QFile::decodeName(QByteArray::fromStdString(selection_.romPath().string()))).fileName();
+    return title_;
+}
+
 void PlayDialog::showWhatPlayDoes() {
-    if (!missing_.isEmpty() || launchWatch_->watching()) return;  // that is what the status says then
+    // What the status says then: what is missing, or how RetroArch does.
+    if (!missing_.isEmpty() || launchWatch_->starting() || launchWatch_->running()) return;
     if (!selection_.hasRom()) {
         setStatus(QStringLiteral("Play needs the game's ROM file; Export... needs none."));
         return;
     }
+    // What Play would refuse, rather than a count it would not start with.
+    if (const Result<play::PlaySelection::Chosen> chosen = selection_.chosen(); !chosen) {
+        setInfo(statusLabel_, fromUtf8(chosen.error().message), true);
+        return;
+    }
     const std::size_t chosen = selection_.switchedOn();
-    setStatus(QStringLiteral("Play starts %1 in RetroArch with %2 switched on.")
-                  .arg(title_, chosen == 0 ? QStringLiteral("no code") : plural(chosen, "code", "codes")));
+    QString text = QStringLiteral("Play starts %1 in RetroArch with %2 switched on.")
+                       .arg(whatIsPlayed(), chosen == 0 ? QStringLiteral("no code") : plural(chosen, "code", "codes"));
+    if (selection_.romCheck()->needsConsent())
+        text = QStringLiteral("%1 Play asks before it starts.").arg(sentence(fromUtf8(selection_.romCheck()->message)));
+    setStatus(text);
 }
 
 void PlayDialog::updateCommands() {
     // One start at a time.
-    playButton_->setEnabled(missing_.isEmpty() && selection_.hasRom() && !launchWatch_->watching());
+    playButton_->setEnabled(missing_.isEmpty() && selection_.hasRom() && !launchWatch_->starting());
     exportButton_->setEnabled(!selection_.rows().empty() || !selection_.ownCodes().empty());
 }
 
@@ -327,12 +363,26 @@ Error PlayDialog::failed(const QString& message) {
 
 void PlayDialog::setStatus(const QString& text) { setInfo(statusLabel_, text); }
 
+bool PlayDialog::ask(const QString& question) {
+    QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("playQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 Status PlayDialog::play() {
-    if (launchWatch_->watching()) return {};  // being watched; the button is disabled meanwhile
+    if (launchWatch_->starting()) return {};  // being started; the button is disabled meanwhile
     if (!missing_.isEmpty()) return failed(missing_);
     if (romTypingTimer_->isActive() || romField_->text() != romFieldRead_) readRomNow();
     Result<play::PlayRequest> request = selection_.playRequest();
     if (!request) return failed(fromUtf8(request.error().message));
+    if (selection_.romCheck()->needsConsent() &&
+        !ask(QStringLiteral("%1\n\nPlay it with these codes all the same?")
+                 .arg(sentence(fromUtf8(selection_.romCheck()->message)))))
+        return {};
+    if (launchWatch_->running() &&
+        !ask(QStringLiteral("RetroArch is still playing %1. Start another RetroArch?").arg(launchedWith_)))
+        return {};
     const std::size_t enabled = std::count_if(request->cheats.begin(), request->cheats.end(),
                                               [](const sheets::Cheat& cheat) { return cheat.enabled; });
     const int core = coreChoice_->currentIndex();
@@ -343,13 +393,26 @@ Status PlayDialog::play() {
     if (Status started = launchWatch_->start(*prepared); !started)
         return failed(fromUtf8(started.error().message));
 
-    launchedWith_ = QStringLiteral("%1 with %2").arg(title_, plural(enabled, "code", "codes"));
+    launchedWith_ = QStringLiteral("%1 with %2")
+                        .arg(whatIsPlayed(), enabled == 0 ? QStringLiteral("no code") : plural(enabled, "code", "codes"));
     setStatus(QStringLiteral("Starting %1 in RetroArch...").arg(launchedWith_));
     updateCommands();
     return {};
 }
 
-void PlayDialog::launchSettledWith(const play::LaunchStatus& status) {
+void PlayDialog::launchChanged(const play::LaunchStatus& status) {
+    if (status.afterRunning) {
+        // It had run; now it has ended, and the line says so.
+        if (status.state == play::LaunchState::Finished)
+            setStatus(QStringLiteral("RetroArch played %1 and has ended.").arg(launchedWith_));
+        else
+            setInfo(statusLabel_,
+                    sentence(QStringLiteral("RetroArch played %1 and then failed: %2")
+                                 .arg(launchedWith_, fromUtf8(status.message))),
+                    true);
+        updateCommands();
+        return;
+    }
     QString failure;
     switch (status.state) {
         case play::LaunchState::Starting:

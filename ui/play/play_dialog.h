@@ -63,10 +63,12 @@ public:
     QStringList checkedIds() const;
 
     // Play: starts RetroArch on the ROM with the chosen codes switched on and
-    // returns at once; RetroArch's first seconds are watched from the event
-    // loop. Whatever keeps it from starting, or ends it with an error in those
-    // seconds, is shown in a message over the dialog (with what RetroArch
-    // printed); a failure to start is also returned.
+    // returns at once; RetroArch is followed from the event loop until it
+    // ends, and the status line says how it does. Another game's ROM, or the
+    // game already running, is asked about first (a question box,
+    // `playQuestion`). Whatever keeps it from starting, or ends it with an
+    // error in its first seconds, is shown in a message over the dialog (with
+    // what RetroArch printed); a failure to start is also returned.
     Status play();
     // Export...: asks for a file, offering the cheat file formats that fit the
     // console (RetroArch first), named after the ROM when one is chosen, and
@@ -79,8 +81,9 @@ public:
     void readRomNow();
 
 signals:
-    // The watch after Play has ended: RetroArch runs, has ended, or failed
-    // (`failure` then holds the message shown).
+    // The first word after Play: RetroArch runs, has ended, or failed
+    // (`failure` then holds the message shown). The status line goes on
+    // following it until it ends.
     void launchSettled(const QString& failure);
 
 protected:
@@ -91,13 +94,20 @@ private:
     void fillCodes(int paragraph);
     void itemChanged(QTreeWidgetItem* item, int column);
     void ownCodesChanged();
+    // The own codes' lines, each with its fault (decoding, a clash with a ticked row).
+    void refreshOwnCodes();
     void browseForRom();
     void findCores();
     void showFits();
     void updateCommands();
     // The status line when nothing else is to be said: what Play would start.
     void showWhatPlayDoes();
-    void launchSettledWith(const play::LaunchStatus& status);
+    // What Play runs, in words: the game, or the ROM file's name when it is
+    // no release of this game.
+    QString whatIsPlayed() const;
+    // A yes-or-no question over the dialog; No is the default.
+    bool ask(const QString& question);
+    void launchChanged(const play::LaunchStatus& status);
     void setStatus(const QString& text);
     Error failed(const QString& message);
 

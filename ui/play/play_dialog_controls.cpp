@@ -39,6 +39,20 @@ void setInfo(QLabel* label, const QString& text, bool fault) {
     label->setPalette(palette);
 }
 
+void setInfoLines(QLabel* label, const QList<InfoLine>& lines) {
+    QStringList plain, shown;
+    for (const InfoLine& line : lines) {
+        plain << line.text;
+        const QString html = line.text.toHtmlEscaped();
+        shown << (line.fault ? QStringLiteral("<span style=\"color:%1\">%2</span>").arg(faultColour().name(), html) : html);
+    }
+    label->setTextFormat(Qt::RichText);
+    label->setText(shown.join(QStringLiteral("<br>")));
+    const QString text = plain.join(QLatin1Char('\n'));
+    label->setAccessibleName(text.isEmpty() ? label->accessibleDescription() : text);
+    label->setPalette(label->parentWidget()->palette());
+}
+
 QLabel* makeCaption(QWidget* parent, const QString& name, const QString& text, QWidget* buddy) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);

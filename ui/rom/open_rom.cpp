@@ -16,6 +16,7 @@
 #include "rom/rom_image.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/codes/rom_file.h"
+#include "ui/toolkit/keyboard.h"
 #include "ui/toolkit/text.h"
 #include "ui/toolkit/window.h"
 
@@ -95,7 +96,12 @@ bool openIdentified(const rom::RomImage& image, const rom::Identification& ident
         const CatalogueEntry* entry = Catalogue::instance().entryByKey(match.key);
         if (!entry) continue;
         openSheet(entry->key, entry->mode, mainWindow, -1,
-                  [&](SheetWindow& sheet) { sheet.attachRom(image, identification, path); });
+                  [&](SheetWindow& sheet) {
+                      sheet.attachRom(image, identification, path);
+                      // Opened from the keyboard as often as not: the focus
+                      // (on Print) is shown from the start.
+                      toolkit::showKeyboardFocus(sheet);
+                  });
         return true;
     }
     return false;
@@ -114,7 +120,8 @@ void openRom(const QString& path, QWidget* mainWindow) {
     const rom::Identification identification = rom::identify(*image, image->fileName);
     if (openIdentified(*image, identification, path, mainWindow)) return;
     tell(mainWindow, QStringLiteral("\"%1\" is not a known release of any %2 game in the catalogue, so it has no "
-                                    "sheet. To check a sheet's codes against it, drop it on that sheet's window.")
+                                    "sheet. To check a sheet's codes against it, choose Check Against ROM... (Ctrl+Shift+O) in "
+                                    "that sheet's window, or drop it there.")
                          .arg(fileNameOf(path), consoleText(image->console)));
 }
 

@@ -67,7 +67,7 @@ QString SheetRom::recognition() const {
                                  ? QStringLiteral("It is %1, a release of another game")
                                        .arg(fromUtf8(identification_.matches.front().name))
                                  : QStringLiteral("It is not a known release of any game in the catalogue");
-        return what + QStringLiteral(": checked against this sheet because it was dropped on it.");
+        return what + QStringLiteral(": checked against this sheet because it was chosen for it.");
     }
     const QString name = fromUtf8(match->name);
     if (identification_.kind == rom::MatchKind::Checksum) {

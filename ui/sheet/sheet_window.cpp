@@ -21,6 +21,7 @@
 #include "sheets/cheat_formats.h"
 #include "sheets/sheet_model.h"
 #include "ui/codes/cheat_file_export.h"
+#include "ui/codes/rom_file.h"
 #include "ui/play/play_dialog.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/context_menu.h"
@@ -117,6 +118,8 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     saveAsPdf_ = makeAction(this, QStringLiteral("mnuRtbSaveAsPdf"), QStringLiteral("Save as PDF..."),
                             QKeySequence(Qt::CTRL | Qt::Key_S));
     play_ = makeAction(this, QStringLiteral("mnuRtbPlay"), QStringLiteral("Play..."), QKeySequence(Qt::Key_F5));
+    checkRom_ = makeAction(this, QStringLiteral("mnuRtbCheckRom"), QStringLiteral("Check Against ROM..."),
+                           QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O));
     copy_->setShortcuts(QKeySequence::Copy);  // Ctrl+C, and Ctrl+Insert where that is usual
     copy_->setEnabled(false);
     connect(view_, &QTextEdit::copyAvailable, copy_, &QAction::setEnabled);
@@ -141,6 +144,12 @@ SheetWindow::SheetWindow(const CatalogueEntry& entry)
     connect(exportCheats_, &QAction::triggered, this, [this] { (void)exportCheats(); });
     connect(saveAsPdf_, &QAction::triggered, this, [this] { (void)saveAsPdf(); });
     connect(play_, &QAction::triggered, this, [this] { openPlay(); });
+    // The keyboard's way to what a drop does.
+    connect(checkRom_, &QAction::triggered, this, [this] {
+        const std::optional<QString> path =
+            askRomFile(this, QStringLiteral("Check Against ROM"), platform_, romPath_);
+        if (path && dropCommand()) dropCommand()(*this, *path);
+    });
     view_->installEventFilter(this);
     view_->viewport()->installEventFilter(this);
     toolkit::enableKeyboardContextMenu(view_);
@@ -277,6 +286,30 @@ QString SheetWindow::codesUnderCursor() const {
     return {};
 }
 
+void SheetWindow::showContextMenuFromKeyboard() {
+    view_->setFocus(Qt::ShortcutFocusReason);
+    showContextMenu(toolkit::keyboardMenuPosition(*view_), codesUnderCursor());
+}
+
+void SheetWindow::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+        (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        showContextMenuFromKeyboard();
+        return;
+    }
+    toolkit::Window::keyPressEvent(event);
+}
+
+void SheetWindow::contextMenuEvent(QContextMenuEvent* event) {
+    // The window system's own event for the Menu key, ignored by a button.
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        showContextMenuFromKeyboard();
+        return;
+    }
+    toolkit::Window::contextMenuEvent(event);
+}
+
 void SheetWindow::showContextMenu(const QPoint& viewPoint, const QString& codesThere) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("mnuRtb"));
@@ -288,6 +321,8 @@ void SheetWindow::showContextMenu(const QPoint& viewPoint, const QString& codesT
     menu.addAction(play_);
     menu.addAction(exportCheats_);
     menu.addAction(saveAsPdf_);
+    menu.addSeparator();
+    menu.addAction(checkRom_);
     menuCodes_ = codesThere;
     menuParagraph_ = paragraphAt(view_->cursorForPosition(view_->viewport()->mapFrom(view_, viewPoint)).blockNumber());
     const bool hasCodes = !codes().entries().empty();

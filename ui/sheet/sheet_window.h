@@ -85,6 +85,10 @@ public:
     // Play...: the Play dialog of this sheet, the entry where the menu was
     // opened (or under the text cursor) chosen.
     QAction* playAction() const { return play_; }
+    // Check Against ROM... (Ctrl+Shift+O): asks for a ROM file and does
+    // with it what dropping it on the window does (setSheetDropCommand): a
+    // ROM of this game, or of no known game, is checked against the sheet.
+    QAction* checkRomAction() const { return checkRom_; }
 
     // Export Cheats...: asks for a file, offering the cheat file formats that
     // fit the console, and writes the sheet's codes to it. Save as PDF...:
@@ -105,6 +109,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The Menu key and Shift+F10 with the focus off the view (on Print, as
+    // the window opens): the view's context menu all the same.
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     const SheetCodes& codes() const;
@@ -120,6 +128,8 @@ private:
     QString codesUnderPointer(const QPoint& point) const;
     QString codesUnderCursor() const;
     void showContextMenu(const QPoint& viewPoint, const QString& codesThere);
+    // The view's context menu as the keyboard opens it: at the text cursor.
+    void showContextMenuFromKeyboard();
     // The paragraph of the entry line of the entry at a block of the view's
     // document, or -1 off the entries.
     int paragraphAt(int block) const;
@@ -145,6 +155,7 @@ private:
     QAction* exportCheats_ = nullptr;
     QAction* saveAsPdf_ = nullptr;
     QAction* play_ = nullptr;
+    QAction* checkRom_ = nullptr;
     toolkit::RichTextView* view_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     QPushButton* printButton_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QSettings>
 
 namespace quorvantis::toolkit {
 
@@ -17,10 +18,22 @@ QString& lastFolder() {
 
 }  // namespace
 
+void keepFileDialogStateOffDisk() {
+    static const bool done = [] {
+        // A file cannot hold a folder: QSettings finds no place to write
+        // QtProject.conf there, and reads nothing from it either.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
+        return true;
+    }();
+    (void)done;
+}
+
 std::optional<QString> askOpenFile(QWidget* parent, const QString& caption, const QStringList& filters,
                                    const QString& folder) {
     QString start = !lastFolder().isEmpty() && QDir(lastFolder()).exists() ? lastFolder() : QDir::homePath();
     if (!folder.isEmpty() && QDir(folder).exists()) start = folder;
+    keepFileDialogStateOffDisk();
     QFileDialog dialog(parent, caption, start);
     dialog.setObjectName(QString::fromLatin1(kOpenDialogName));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

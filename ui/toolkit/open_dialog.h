@@ -21,4 +21,12 @@ inline constexpr const char* kOpenDialogName = "openDialog";
 std::optional<QString> askOpenFile(QWidget* parent, const QString& caption, const QStringList& filters,
                                    const QString& folder = {});
 
+// Called before a Qt file dialog is made. Qt's file dialog keeps its state
+// (the last folder, the history, the column widths) in the user's settings
+// of the organisation "QtProject" (~/.config/QtProject.conf) when it is
+// destroyed; the program keeps no settings, so those settings are pointed at
+// a place that cannot be written and the folders are remembered for the
+// session only (askOpenFile, askSaveFile).
+void keepFileDialogStateOffDisk();
+
 }  // namespace quorvantis::toolkit

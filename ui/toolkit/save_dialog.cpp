@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "base/file_io.h"
+#include "ui/toolkit/open_dialog.h"
 #include "ui/toolkit/text.h"
 
 namespace quorvantis::toolkit {
@@ -41,6 +42,7 @@ std::optional<SaveChoice> askSaveFile(QWidget* parent, const QString& caption, c
                                       const std::vector<FileType>& types) {
     if (types.empty()) return std::nullopt;
     const QString start = !lastFolder().isEmpty() && QDir(lastFolder()).exists() ? lastFolder() : QDir::homePath();
+    keepFileDialogStateOffDisk();
     QFileDialog dialog(parent, caption, start);
     dialog.setObjectName(QString::fromLatin1(kSaveDialogName));
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -102,17 +102,23 @@ public:
     // The stand-in: records its arguments one a line, copies the folder of
     // the configuration it was given (--config FILE), prints a line and
     // exits with `status`.
-    void standIn(int status) {
+    // With `seconds`, it runs that long first (past the watch time).
+    void standIn(int status, int seconds = 0) {
         writeScript(scratch_.filePath("bin/retroarch"),
                     QStringLiteral("record='%1'\n"
+                                   "echo started >> \"$record/starts\"\n"
                                    "printf '%s\\n' \"$@\" > \"$record/args\"\n"
-                                   "cp -R \"$(dirname \"$2\")\" \"$record/folder\"\n"
+                                   "rm -rf \"$record/folder\"; cp -R \"$(dirname \"$2\")\" \"$record/folder\"\n"
+                                   "sleep %3\n"
                                    "echo '[ERROR] stand-in for RetroArch ends with %2' >&2\n"
                                    "exit %2")
                         .arg(record())
                         .arg(status)
+                        .arg(seconds)
                         .toUtf8());
     }
+    // How many times the stand-in has been started.
+    int starts() const { return int(readFile(record() + "/starts").count('\n')); }
     // A PATH without any retroarch.
     void withoutRetroArch() { qputenv("PATH", scratch_.filePath("home").toLocal8Bit()); }
     // The user's configuration names a core folder that holds no core.
@@ -287,7 +293,7 @@ TEST(PlayDialog, ChecksCodesAddsAnOwnCodeAndPlaysThemInTheStandIn) {
 
     // An own code, decoded as typed; the ROM typed in its field.
     dialog.typeInto(dialog->ownCodesField(), "sxiopo");
-    EXPECT_TRUE(dialog->ownCodesInfo()->text().startsWith("SXIOPO: $")) << dialog->ownCodesInfo()->text().toStdString();
+    EXPECT_TRUE(dialog->ownCodesInfo()->accessibleName().startsWith("SXIOPO: $")) << dialog->ownCodesInfo()->accessibleName().toStdString();
     dialog.typeInto(dialog->romField(), romPath);
     ASSERT_EQ(dialog->codesList()->columnCount(), 4);
     EXPECT_EQ(dialog->codesList()->headerItem()->text(3), "Your ROM");
@@ -295,7 +301,7 @@ TEST(PlayDialog, ChecksCodesAddsAnOwnCodeAndPlaysThemInTheStandIn) {
     EXPECT_TRUE(markOf(dialog.row("11")).startsWith(QStringLiteral("\u2717"))) << markOf(dialog.row("11")).toStdString();
     EXPECT_TRUE(dialog.row("1")->toolTip(1).contains("fits")) << dialog.row("1")->toolTip(1).toStdString();
     EXPECT_TRUE(dialog->romInfo()->text().contains("checkable code")) << dialog->romInfo()->text().toStdString();
-    EXPECT_TRUE(dialog->ownCodesInfo()->text().contains(QStringLiteral("\u2014"))) << "the own code checked too";
+    EXPECT_TRUE(dialog->ownCodesInfo()->accessibleName().contains(QStringLiteral("\u2014"))) << "the own code checked too";
     ASSERT_TRUE(dialog->playButton()->isEnabled()) << dialog->statusLabel()->text().toStdString();
 
     // Play: the stand-in is started and the dialog does not wait for it.
@@ -350,8 +356,8 @@ TEST(PlayDialog, AnInvalidOwnCodeIsNamedAndNothingStarts) {
     Dialog dialog({"nes1942", -1, romPath});
     EXPECT_EQ(dialog->romField()->text(), romPath) << "pre-filled";
     dialog.typeInto(dialog->ownCodesField(), "SXIOPO, SXIOPB; C2C1-CF6F");
-    const QStringList lines = dialog->ownCodesInfo()->text().split('\n');
-    ASSERT_EQ(lines.size(), 3) << dialog->ownCodesInfo()->text().toStdString();
+    const QStringList lines = dialog->ownCodesInfo()->accessibleName().split('\n');
+    ASSERT_EQ(lines.size(), 3) << dialog->ownCodesInfo()->accessibleName().toStdString();
     EXPECT_TRUE(lines[0].startsWith("SXIOPO: $"));
     EXPECT_TRUE(lines[1].startsWith("SXIOPB: ")) << lines[1].toStdString();
     EXPECT_TRUE(lines[2].startsWith("C2C1-CF6F: ")) << "a SNES code on a NES sheet: " << lines[2].toStdString();
@@ -434,7 +440,173 @@ TEST(PlayDialog, MissingRetroArchOrCoreNamesThePackageAndDisablesPlay) {
             << c.package << ": " << status.toStdString();
         EXPECT_FALSE(dialog->playButton()->isEnabled()) << c.package;
         EXPECT_TRUE(dialog->exportButton()->isEnabled()) << "exporting needs no RetroArch";
+        // The cores, or "(none installed)": never both.
+        QStringList listed;
+        for (int i = 0; i < dialog->coreChoice()->count(); ++i) listed << dialog->coreChoice()->itemText(i);
+        if (listed.contains("(none installed)"))
+            EXPECT_EQ(listed, QStringList({"(none installed)"})) << c.package;
+        else
+            EXPECT_FALSE(listed.isEmpty()) << c.package;
     }
+}
+
+// Presses Play and answers the question it asks (the box `playQuestion`);
+// the question's text, or empty when none came.
+QString playAnswering(PlayDialog* dialog, QMessageBox::StandardButton answer) {
+    QString question;
+    quorvantis::test::handleWindows([&] { QTest::mouseClick(dialog->playButton(), Qt::LeftButton); },
+                  [&](QWidget* up) {
+                      auto* box = qobject_cast<QMessageBox*>(up);
+                      ASSERT_NE(box, nullptr) << up->metaObject()->className();
+                      EXPECT_EQ(box->objectName(), "playQuestion");
+                      question = box->text();
+                      QTest::mouseClick(box->button(answer), Qt::LeftButton);
+                  },
+                  [](QWidget* up) { return up->objectName() == "playMessage"; });
+    flushDeletes();
+    return question;
+}
+
+// The ROM is checked against the sheet before anything starts: another
+// console's ROM and a file that is no ROM are refused with one line and Play
+// off; another game's ROM is named plainly and Play asks first; a ROM of no
+// known game is allowed and says so.
+TEST(PlayDialog, TheRomIsCheckedAgainstTheSheetBeforePlay) {
+    PlayEnvironment env;
+    const QString snes = env.writeRom("game.sfc", QByteArray(0x8000, '\xFF'));
+    const QString text = env.writeRom("notes.nes", QByteArray(0x6000, 'x'));
+    const QString other = env.writeRom("Mega Man 2 (USA).nes", nesRom({}));
+    const QString unknown = env.writeRom("homebrew.nes", nesRom({{0x8000, 0x4C}}));
+    struct Refused {
+        QString path;
+        const char* says;
+    };
+    for (const Refused& r : {Refused{snes, "is a SNES ROM; 1942's codes are for the NES."},
+                             Refused{text, "a text file, not a ROM."}}) {
+        Dialog dialog({"nes1942", -1, r.path});
+        EXPECT_TRUE(dialog->romInfo()->text().endsWith(QLatin1String(r.says))) << dialog->romInfo()->text().toStdString();
+        EXPECT_EQ(dialog->romInfo()->text().count('\n'), 0) << "one line";
+        EXPECT_FALSE(dialog->playButton()->isEnabled()) << r.says;
+    }
+
+    // Another game's ROM: said plainly, and Play asks; No starts nothing, Yes plays.
+    {
+        Dialog dialog({"nes1942", -1, other});
+        dialog.pressOn("1", Qt::Key_Space);
+        const QString says = "By its name this is Mega Man 2 (USA), not 1942: its codes will not work.";
+        EXPECT_TRUE(dialog->romInfo()->text().startsWith(says)) << dialog->romInfo()->text().toStdString();
+        EXPECT_TRUE(dialog->statusLabel()->text().startsWith(says)) << dialog->statusLabel()->text().toStdString();
+        ASSERT_TRUE(dialog->playButton()->isEnabled());
+        EXPECT_TRUE(playAnswering(dialog.get(), QMessageBox::No).startsWith(says));
+        QTest::qWait(300);
+        EXPECT_EQ(env.starts(), 0) << "started although the user said no";
+        QSignalSpy settled(dialog.get(), &PlayDialog::launchSettled);
+        EXPECT_TRUE(playAnswering(dialog.get(), QMessageBox::Yes).startsWith(says));
+        ASSERT_TRUE(settled.wait(15000));
+        EXPECT_EQ(env.starts(), 1);
+        EXPECT_EQ(dialog->statusLabel()->text(), "RetroArch played Mega Man 2 (USA).nes with 1 code and has ended.")
+            << "the file, not 1942, was played";
+    }
+
+    // A ROM of no known game: allowed, said so, no question.
+    Dialog dialog({"nes1942", -1, unknown});
+    EXPECT_TRUE(dialog->romInfo()->text().startsWith("No game is known for " + unknown + " (a hack or a translation?)"))
+        << dialog->romInfo()->text().toStdString();
+    EXPECT_EQ(dialog->statusLabel()->text(), "Play starts homebrew.nes in RetroArch with no code switched on.");
+    QSignalSpy settled(dialog.get(), &PlayDialog::launchSettled);
+    EXPECT_EQ(playAnswering(dialog.get(), QMessageBox::No), QString()) << "no question";
+    ASSERT_TRUE(settled.wait(15000));
+    EXPECT_EQ(env.starts(), 2);
+}
+
+// The status line follows RetroArch: starting, running, and ended once the
+// stand-in quits; Play while it runs asks first.
+TEST(PlayDialog, TheStatusLineFollowsARetroArchThatRunsAndQuits) {
+    struct Case {
+        int status;
+        const char* ended;
+    };
+    for (const Case& c : {Case{0, "RetroArch played 1942 with 1 code and has ended."},
+                          Case{3, "RetroArch played 1942 with 1 code and then failed: RetroArch exited with status 3."}}) {
+        PlayEnvironment env;
+        env.standIn(c.status, 5);  // past the watch time of 3 s
+        const QString romPath = env.writeRom("1942 (Japan, USA).nes", nesRom({}));
+        Dialog dialog({"nes1942", -1, romPath});
+        dialog.pressOn("1", Qt::Key_Space);
+        QSignalSpy settled(dialog.get(), &PlayDialog::launchSettled);
+        QTest::mouseClick(dialog->playButton(), Qt::LeftButton);
+        EXPECT_EQ(dialog->statusLabel()->text(), "Starting 1942 with 1 code in RetroArch...");
+        ASSERT_TRUE(settled.wait(15000));
+        EXPECT_EQ(settled.front().front().toString(), QString());
+        EXPECT_EQ(dialog->statusLabel()->text(), "RetroArch is playing 1942 with 1 code.");
+        // Ticking more while it runs leaves the line about what runs.
+        dialog.pressOn("5", Qt::Key_Space);
+        EXPECT_EQ(dialog->statusLabel()->text(), "RetroArch is playing 1942 with 1 code.");
+        ASSERT_TRUE(dialog->playButton()->isEnabled());
+        const QString question = playAnswering(dialog.get(), QMessageBox::No);
+        EXPECT_EQ(question, "RetroArch is still playing 1942 with 1 code. Start another RetroArch?");
+        EXPECT_EQ(env.starts(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->statusLabel()->text(), QString::fromLatin1(c.ended), 15000);
+        EXPECT_EQ(takeMessage(dialog.get()), QString()) << "the line says it; no message";
+        QTRY_COMPARE_WITH_TIMEOUT(filesUnder(env.tmp()), QStringList(), 10000);
+        // Once it has ended, the line tells what Play would do again.
+        dialog.pressOn("5", Qt::Key_Space);
+        EXPECT_EQ(dialog->statusLabel()->text(), "Play starts 1942 in RetroArch with 1 code switched on.");
+    }
+}
+
+// Only codes that will be switched on are counted: an own code that does not
+// decode, or clashes with a ticked row, is named on its own line (only that
+// line marked), and the status says what Play would refuse.
+TEST(PlayDialog, InvalidAndClashingOwnCodesAreMarkedOnTheirOwnLine) {
+    PlayEnvironment env;
+    const QString romPath = env.writeRom("1942 (Japan, USA).nes", nesRom({}));
+    Dialog dialog({"nes1942", -1, romPath});
+    const auto faultyLines = [&] {
+        QStringList marked;
+        const QStringList shown = dialog->ownCodesInfo()->text().split("<br>");
+        for (const QString& line : shown)
+            if (line.startsWith("<span")) marked << QString(line).remove(QRegularExpression("<[^>]*>")).section(':', 0, 0);
+        return marked;
+    };
+    dialog.pressOn("1", Qt::Key_Space);
+    EXPECT_EQ(dialog->statusLabel()->text(), "Play starts 1942 in RetroArch with 1 code switched on.");
+    dialog.typeInto(dialog->ownCodesField(), "SXIOPO SXIOPB");
+    EXPECT_EQ(faultyLines(), QStringList({"SXIOPB"})) << dialog->ownCodesInfo()->text().toStdString();
+    EXPECT_TRUE(dialog->statusLabel()->text().startsWith("Correct or remove your own code SXIOPB"))
+        << dialog->statusLabel()->text().toStdString();
+    dialog.typeInto(dialog->ownCodesField(), "SXIOPO");
+    EXPECT_EQ(faultyLines(), QStringList());
+    EXPECT_EQ(dialog->statusLabel()->text(), "Play starts 1942 in RetroArch with 2 codes switched on.");
+
+    // IESUTYZA is entry 2's code: it clashes with entry 3 once that is ticked.
+    dialog.typeInto(dialog->ownCodesField(), "SXIOPO IESUTYZA");
+    EXPECT_EQ(dialog->statusLabel()->text(), "Play starts 1942 in RetroArch with 3 codes switched on.");
+    dialog.pressOn("3", Qt::Key_Space);
+    EXPECT_EQ(faultyLines(), QStringList({"IESUTYZA"}));
+    EXPECT_TRUE(dialog->ownCodesInfo()->accessibleName().contains("patches the same byte as 3 (AESUTYZE)"))
+        << dialog->ownCodesInfo()->accessibleName().toStdString();
+    EXPECT_TRUE(dialog->statusLabel()->text().contains("patch $B7DE with different values"))
+        << dialog->statusLabel()->text().toStdString();
+    QTest::mouseClick(dialog->playButton(), Qt::LeftButton);
+    EXPECT_TRUE(takeMessage(dialog.get()).contains("patch $B7DE with different values"));
+    EXPECT_EQ(faultyLines(), QStringList({"IESUTYZA"})) << "the valid code's line stays unmarked";
+    EXPECT_EQ(env.starts(), 0);
+    dialog.pressOn("3", Qt::Key_Space);
+    EXPECT_EQ(faultyLines(), QStringList());
+    EXPECT_EQ(dialog->statusLabel()->text(), "Play starts 1942 in RetroArch with 3 codes switched on.");
+}
+
+// Ticking one choice of a set unticks its sibling, and the status line says so.
+TEST(PlayDialog, AnExclusionThatUnticksARowIsSaid) {
+    PlayEnvironment env;
+    Dialog dialog({"nesNinjaGaiden", -1, {}});
+    dialog.pressOn("10.1", Qt::Key_Space);
+    dialog.pressOn("10.3", Qt::Key_Space);
+    EXPECT_EQ(dialog->checkedIds(), QStringList({"10.3"}));
+    const QString said = dialog->statusLabel()->text();
+    EXPECT_TRUE(said.startsWith("10.1 unticked: it patches the same byte as 10.3")) << said.toStdString();
+    EXPECT_EQ(dialog->statusLabel()->accessibleName(), said) << "what a screen reader hears";
 }
 
 // Chooses `path` in the save dialog and checks what it offered.

@@ -447,7 +447,7 @@ TEST_F(RomWindowTest, ADropOnASheetChecksThatSheetOrOpensTheRomsOwn) {
     const Case cases[] = {
         {own, "Its checksum shows it is Back to the Future (USA), the release the codes were made for."},
         {hack, "It is not a known release of any game in the catalogue: checked against this sheet because it was "
-               "dropped on it."},
+               "chosen for it."},
     };
     for (const Case& c : cases) {
         int modals = handleModals([&] { EXPECT_TRUE(dropFile(bttf, overTheView, c.path)); },
@@ -536,6 +536,93 @@ TEST_F(RomWindowTest, ADroppedArchiveOpensItsRomOrAsksWhichOne) {
     EXPECT_EQ(takeMessage(main_), "Could not read the ROM \"empty.zip\": the archive holds no NES or SNES ROM.");
 }
 
+// By keyboard alone: Ctrl+O opens Arkanoid's sheet with its ROM, and in that
+// (modal) sheet Ctrl+Shift+O checks the sheet against a ROM no game is known
+// for, as a drop does; the paths are typed into the open dialog.
+TEST_F(RomWindowTest, CtrlShiftOInASheetChecksItAgainstAnUnknownRomByKeyboard) {
+    const QString own = roms_.write(QStringLiteral("arkanoid.nes"), arkanoid());
+    const QString hack = roms_.write(QStringLiteral("Arkanoid Hack.nes"), nesImage(2, 2, 0, {"PAOPUGLA"}));
+    const auto typeInto = [](QWidget* up, const QString& path) {
+        auto* dialog = qobject_cast<QFileDialog*>(up);
+        ASSERT_NE(dialog, nullptr) << up->metaObject()->className();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }, 2000))
+            << "the dialog starts in the file name";
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, path);
+        if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+        QTest::keyClick(edit, Qt::Key_Return);
+    };
+    SheetSeen before, after;
+    QStringList items;
+    int dialogs = 0;
+    bool focusShown = false;
+    QString focusAtStart, menuName;
+    handleModals([&] { QTest::keyClick(main_->windowHandle(), Qt::Key_O, Qt::ControlModifier); },
+                 [&](QWidget* up) {
+                     if (qobject_cast<QFileDialog*>(up)) {
+                         ++dialogs;
+                         return typeInto(up, own);
+                     }
+                     auto* sheet = qobject_cast<SheetWindow*>(up);
+                     ASSERT_NE(sheet, nullptr);
+                     // The offscreen platform activates no window of its own.
+                     sheet->activateWindow();
+                     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+                     before = look(sheet, {QStringLiteral("PAOPUGLA")});
+                     // The focus is shown from the start, and the Menu key
+                     // opens the view's menu although the focus is on Print.
+                     focusShown = sheet->testAttribute(Qt::WA_KeyboardFocusChange);
+                     if (QWidget* focus = QApplication::focusWidget()) focusAtStart = focus->objectName();
+                     QTimer menuPoll;
+                     QObject::connect(&menuPoll, &QTimer::timeout, [&] {
+                         QWidget* popup = QApplication::activePopupWidget();
+                         if (!popup) return;
+                         menuPoll.stop();
+                         menuName = popup->objectName();
+                         QTest::keyClick(popup, Qt::Key_Escape);
+                     });
+                     menuPoll.start(10);
+                     ASSERT_NE(QApplication::focusWidget(), nullptr);
+                     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Menu);
+                     sheet->activateWindow();
+                     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+                     // The command is in the view's context menu too, by its shortcut.
+                     for (QAction* action : sheet->actions())
+                         if (!action->shortcut().isEmpty()) items << action->text() + '\t' + action->shortcut().toString();
+                     // Ctrl+Shift+O, from wherever the focus is; the dialog's
+                     // own loop runs inside.
+                     QTimer poll;
+                     QObject::connect(&poll, &QTimer::timeout, [&] {
+                         QWidget* modal = QApplication::activeModalWidget();
+                         if (!qobject_cast<QFileDialog*>(modal) || !modal->isVisible()) return;
+                         poll.stop();
+                         ++dialogs;
+                         typeInto(modal, hack);
+                     });
+                     poll.start(10);
+                     QTest::keyClick(sheet->windowHandle(), Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+                     after = look(sheet, {QStringLiteral("PAOPUGLA")});
+                     sheet->close();
+                 });
+    EXPECT_EQ(dialogs, 2);
+    EXPECT_EQ(focusAtStart, "cmdPrint");
+    EXPECT_TRUE(focusShown) << "the focus mark on Print";
+    EXPECT_EQ(menuName, "mnuRtb") << "the Menu key opened the view's menu";
+    EXPECT_TRUE(items.contains("Check Against ROM...\tCtrl+Shift+O")) << items.join(", ").toStdString();
+    ASSERT_TRUE(before.opened);
+    EXPECT_EQ(before.key, "nesArkanoid");
+    EXPECT_TRUE(before.band.startsWith("Checked against arkanoid.nes: ")) << before.band.toStdString();
+    EXPECT_TRUE(after.band.startsWith("Checked against Arkanoid Hack.nes: ")) << after.band.toStdString();
+    EXPECT_EQ(after.band.section(u'\n', 1, 1),
+              "It is not a known release of any game in the catalogue: checked against this sheet because it was "
+              "chosen for it.");
+    EXPECT_EQ(after.marks, std::vector<QString>{QStringLiteral("\u00A0\u2713")}) << "PAOPUGLA fits the hack";
+    EXPECT_EQ(takeMessage(main_), QString());
+}
+
 TEST_F(RomWindowTest, BadFilesUnknownRomsAndTheOtherConsoleGetAMessageAndChangeNothing) {
     QDir(roms_.path({})).mkdir(QStringLiteral("Folder.nes"));
     struct Case {
@@ -551,7 +638,8 @@ TEST_F(RomWindowTest, BadFilesUnknownRomsAndTheOtherConsoleGetAMessageAndChangeN
         {"notes.txt", std::string("some notes\n"), nullptr},
         {"Nothing Known.nes", nesImage(2, 1, 0),
          "\"Nothing Known.nes\" is not a known release of any NES game in the catalogue, so it has no sheet. To "
-         "check a sheet's codes against it, drop it on that sheet's window."},
+         "check a sheet's codes against it, choose Check Against ROM... (Ctrl+Shift+O) in that sheet's window, or "
+         "drop it there."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

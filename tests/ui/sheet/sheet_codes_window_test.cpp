@@ -238,7 +238,8 @@ TEST(SheetCodesMenu, OffersTheCommandsAndCopiesTheEntryUnderThePointer) {
             });
         ASSERT_EQ(menus, 1) << c.under;
         EXPECT_EQ(items, QStringList({"Copy\tCtrl+C", "Copy Code\t", "Copy All Codes\tCtrl+Shift+C", "-",
-                                      "Play...\tF5", "Export Cheats...\tCtrl+E", "Save as PDF...\tCtrl+S"}));
+                                      "Play...\tF5", "Export Cheats...\tCtrl+E", "Save as PDF...\tCtrl+S", "-",
+                                      "Check Against ROM...\tCtrl+Shift+O"}));
         EXPECT_EQ(enabled, *c.copied != '\0') << c.under;
         EXPECT_EQ(QApplication::clipboard()->text(), *c.copied ? QString::fromLatin1(c.copied) : "before") << c.under;
     }

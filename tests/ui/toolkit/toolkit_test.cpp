@@ -3,6 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QFontInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -20,9 +25,12 @@
 #include "ui/toolkit/artwork.h"
 #include "ui/toolkit/controls.h"
 #include "ui/toolkit/fonts.h"
+#include "ui/toolkit/open_dialog.h"
+#include "ui/toolkit/save_dialog.h"
 #include "ui/toolkit/stacked_list.h"
 #include "ui/toolkit/twips.h"
 #include "ui/toolkit/window.h"
+#include "window_test.h"
 
 namespace tk = quorvantis::toolkit;
 
@@ -495,3 +503,70 @@ TEST(Artwork, LogoAndIconAreCompiledIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every file under `folder`, relative to it.
+QStringList filesUnder(const QString& folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) files << QDir(folder).relativeFilePath(it.next());
+    return files;
+}
+
+}  // namespace
+
+// Qt's file dialog would keep its last folder and history in
+// $XDG_CONFIG_HOME/QtProject.conf; the program keeps no settings, so opening
+// and saving leave the configuration folder empty, and the folders are
+// remembered for the session only.
+TEST(FileDialogs, WriteNoSettingsAndRememberTheFolderForTheSession) {
+    QTemporaryDir config, files;
+    ASSERT_TRUE(config.isValid() && files.isValid());
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QDir().mkpath(files.filePath(QStringLiteral("roms")));
+    const QString rom = files.filePath(QStringLiteral("roms/game.nes"));
+    {
+        QFile file(rom);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("NES");
+    }
+
+    // Opens a file by typing its path, saves one, and cancels an open dialog
+    // after seeing where it starts.
+    const auto typeAndAccept = [](const QString& path) {
+        return [path](QWidget* up) {
+            auto* dialog = qobject_cast<QFileDialog*>(up);
+            ASSERT_NE(dialog, nullptr) << up->metaObject()->className();
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        };
+    };
+    std::optional<QString> opened;
+    quorvantis::test::handleWindows(
+        [&] { opened = tk::askOpenFile(nullptr, QStringLiteral("Open"), {QStringLiteral("All files (*)")}); },
+        typeAndAccept(rom));
+    EXPECT_EQ(opened, rom);
+    std::optional<tk::SaveChoice> chosen;
+    quorvantis::test::handleWindows(
+        [&] { chosen = tk::askSaveFile(nullptr, QStringLiteral("Save"), QStringLiteral("sheet"), {{"Text", "txt"}}); },
+        typeAndAccept(files.filePath(QStringLiteral("sheet.txt"))));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->path, files.filePath(QStringLiteral("sheet.txt")));
+    QString startedIn;
+    quorvantis::test::handleWindows(
+        [&] { opened = tk::askOpenFile(nullptr, QStringLiteral("Open"), {QStringLiteral("All files (*)")}); },
+        [&](QWidget* up) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(up)) startedIn = dialog->directory().absolutePath();
+            up->close();
+        });
+    EXPECT_EQ(opened, std::nullopt);
+    EXPECT_EQ(startedIn, files.filePath(QStringLiteral("roms"))) << "the last folder, remembered";
+    quorvantis::test::flushDeletes();
+
+    EXPECT_EQ(filesUnder(config.path()).join(' ').toStdString(), "");
+    qputenv("XDG_CONFIG_HOME", saved);
+}
