@@ -184,6 +184,25 @@ std::string describeForms(std::span<const EightLetterForm> forms) {
     return text;
 }
 
+std::string eightLetterNote(const RomImage& image, std::string_view code) {
+    if (image.console != Console::NES) return {};
+    const auto decoded = genie::decode(code, Console::NES);
+    if (!decoded) return {};
+    const std::vector<EightLetterForm> forms = eightLetterForms(image, decoded->patch);
+    if (forms.empty()) return {};
+    return (forms.size() == 1 ? "eight-letter form for this ROM: " : "eight-letter forms for this ROM: ") +
+           describeForms(forms);
+}
+
+void noteEightLetterForms(const RomImage& image, SheetCheck& check) {
+    for (CodeCheck& c : check.codes) {
+        const std::string note = eightLetterNote(image, c.code);
+        if (note.empty()) continue;
+        if (!c.verdict.detail.empty()) c.verdict.detail += "; ";
+        c.verdict.detail += note;
+    }
+}
+
 std::string_view refusalReason(Refusal refusal) {
     switch (refusal) {
         case Refusal::NotDecoded:

@@ -29,6 +29,7 @@
 
 #include "base/result.h"
 #include "genie/genie.h"
+#include "rom/code_check.h"
 #include "rom/rom_image.h"
 
 namespace quorvantis::rom {
@@ -67,6 +68,14 @@ std::vector<EightLetterForm> eightLetterForms(const RomImage& image, const genie
 
 // "SXIOPOVG", or "AAAAAAAA ($12, banks 0-3, 6), ..." when the banks disagree.
 std::string describeForms(std::span<const EightLetterForm> forms);
+
+// "eight-letter form for this ROM: SXSOPPAE" (or "forms ... X ($10, banks
+// 0-3), Y ($20, banks 4-15)") for a six-letter NES code; empty for any other
+// code, or when the ROM cannot tell (no header, an address outside PRG).
+std::string eightLetterNote(const RomImage& image, std::string_view code);
+// Adds the note to the detail of every six-letter NES code of a sheet's check
+// ("no compare byte; $CE there; eight-letter form for this ROM: ...").
+void noteEightLetterForms(const RomImage& image, SheetCheck& check);
 
 // Why a code cannot be written into the ROM.
 enum class Refusal : std::uint8_t {

@@ -9,6 +9,7 @@
 #include "base/file_io.h"
 #include "catalogue/catalogue.h"
 #include "rom/code_check.h"
+#include "rom/patch.h"
 #include "rom/releases.h"
 #include "rom/rom_image.h"
 #include "sheets/sheet_model.h"
@@ -29,7 +30,8 @@ constexpr const char* kRomUsage =
     "internal title, and checks the codes of its sheet (or of the sheet KEY) against it.\n"
     "First line, tab-separated: console, release name or unknown, matched by checksum,\n"
     "name or none, codes made for this release yes or no. Then one line a code: key,\n"
-    "entry number, code, fits|does-not-fit|unchecked, detail; last the key and a summary.\n"
+    "entry number, code, fits|does-not-fit|unchecked, detail (for a six-letter NES code\n"
+    "also its eight-letter forms for this ROM); last the key and a summary.\n"
     "Exit status: 0 identified, 1 not identified or not a ROM, 2 a wrong command line.\n";
 
 constexpr const char* kReleasesUsage =
@@ -90,7 +92,8 @@ int runRomCommand(const std::vector<std::string>& args, std::ostream& out, std::
     for (const std::string& key : keys) {
         const sheets::Sheet* sheet = sheets::compiledSheet(key);
         if (!sheet) continue;  // the records name only catalogue entries
-        const rom::SheetCheck check = rom::checkSheet(image, sheet->data, sheet->entry->platform);
+        rom::SheetCheck check = rom::checkSheet(image, sheet->data, sheet->entry->platform);
+        rom::noteEightLetterForms(image, check);
         for (const rom::CodeCheck& c : check.codes)
             out << key << '\t' << c.number << '\t' << cli::field(c.code) << '\t' << rom::fitName(c.verdict.fit) << '\t'
                 << cli::field(c.verdict.detail) << '\n';
