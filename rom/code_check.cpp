@@ -189,6 +189,12 @@ CodeVerdict checkPatch(const RomImage& image, const genie::Patch& patch) {
     return image.console == Console::NES ? checkNes(image, patch) : checkSnes(image, patch);
 }
 
+std::optional<std::size_t> snesRomOffset(SnesMapping mapping, std::uint32_t address) {
+    const Mapped m = mapSnes(mapping, address);
+    if (m.area != Area::Rom) return std::nullopt;
+    return m.offset;
+}
+
 CodeVerdict checkCode(const RomImage& image, std::string_view code) {
     const auto decoded = genie::decode(code, image.console);
     if (!decoded) return verdict(Fit::Unchecked, "not a " + std::string(consoleName(image.console)) + " code: " + decoded.error().message);

@@ -54,6 +54,11 @@ struct CodeVerdict {
 };
 
 CodeVerdict checkPatch(const RomImage& image, const genie::Patch& patch);
+
+// Where a SNES bus address lies in the ROM under the mapping: its offset into
+// the content (which may lie past the end of a small ROM), or none when the
+// address is RAM, registers or unmapped under that mapping.
+std::optional<std::size_t> snesRomOffset(SnesMapping mapping, std::uint32_t address);
 // Decodes the code in the image's console first.
 CodeVerdict checkCode(const RomImage& image, std::string_view code);
 

@@ -10,6 +10,7 @@
 #include "tools/cli.h"
 #include "tools/code_commands.h"
 #include "tools/find_command.h"
+#include "tools/patch_command.h"
 #include "tools/play_command.h"
 #include "tools/rom_command.h"
 #include "tools/sheet_commands.h"
@@ -37,6 +38,7 @@ std::span<const cli::Subcommand> subcommands() {
         quorvantis::kRomCommand,
         quorvantis::kReleasesCommand,
         quorvantis::kPlayCommand,
+        quorvantis::kPatchCommand,
     };
     return table;
 }

@@ -11,6 +11,7 @@
 #include "catalogue/catalogue.h"
 #include "rom/archive.h"
 #include "rom/code_check.h"
+#include "rom/patch.h"
 #include "rom/releases.h"
 #include "rom/rom_image.h"
 #include "sheets/sheet_model.h"
@@ -31,7 +32,8 @@ constexpr const char* kRomUsage =
     "internal title, and checks the codes of its sheet (or of the sheet KEY) against it.\n"
     "First line, tab-separated: console, release name or unknown, matched by checksum,\n"
     "name or none, codes made for this release yes or no. Then one line a code: key,\n"
-    "entry number, code, fits|does-not-fit|unchecked, detail; last the key and a summary.\n"
+    "entry number, code, fits|does-not-fit|unchecked, detail (for a six-letter NES code\n"
+    "also its eight-letter forms for this ROM); last the key and a summary.\n"
     "FILE may be an archive (.zip, .7z, .gz, .xz, .bz2, .tar...): each ROM in it is one such\n"
     "block after a line \"member<TAB>NAME\"; --member NAME takes that member alone.\n"
     "A ROM no game is known for (a hack, a translation) is checked against a sheet with\n"
@@ -81,7 +83,8 @@ bool printRom(const rom::RomImage& image, const CatalogueEntry* chosen, const st
     for (const std::string& key : keys) {
         const sheets::Sheet* sheet = sheets::compiledSheet(key);
         if (!sheet) continue;  // the records name only catalogue entries
-        const rom::SheetCheck check = rom::checkSheet(image, sheet->data, sheet->entry->platform);
+        rom::SheetCheck check = rom::checkSheet(image, sheet->data, sheet->entry->platform);
+        rom::noteEightLetterForms(image, check);
         for (const rom::CodeCheck& c : check.codes)
             out << key << '\t' << c.number << '\t' << cli::field(c.code) << '\t' << rom::fitName(c.verdict.fit) << '\t'
                 << cli::field(c.verdict.detail) << '\n';

@@ -338,6 +338,11 @@ TEST(PlayDialogAccessibility, EveryControlSaysWhatItIsForAndARowReadsWhole) {
                                  "Start the game in RetroArch with the chosen codes switched on", QAccessible::Button},
                                 {"cmdExport", "Export...",
                                  "Save the codes to a cheat file, the chosen ones switched on", QAccessible::Button},
+                                {"cmdSavePatchedRom", "Save Patched ROM...",
+                                 "Save a copy of the ROM with the chosen codes written in", QAccessible::Button},
+                                {"cmdSavePatch", "Save Patch...",
+                                 "Save an IPS or BPS patch that writes the chosen codes into the ROM",
+                                 QAccessible::Button},
                                 {"cmdClose", "Close", "Close the Play dialog", QAccessible::Button},
                                 {"lblCodes", "Codes to switch on:", nullptr, QAccessible::StaticText},
                             });

@@ -2,7 +2,8 @@
 // environment of their own (HOME, PATH, TMPDIR): with stand-ins for RetroArch
 // that record what they were given or fail at once, and end to end with the
 // real RetroArch on synthetic probe ROMs, reading the patched bytes back
-// through RetroArch's network commands.
+// through RetroArch's network commands (the codes as cheats, and written into
+// the ROM by the patch command and played with no cheats).
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -521,29 +522,31 @@ protected:
     pid_t busPid_ = -1;
 };
 
-// Chosen entries of a real sheet and a code of the user's own are applied,
-// an entry not chosen is not; the user's retroarch.cfg and cheat folder stay
-// byte-identical and no temporary folder is left.
-TEST_P(PlayRetroArch, AppliesExactlyTheChosenCodes) {
-    const Console console = GetParam();
-    const bool nes = console.platform == Platform::NES;
-    const auto genieConsole = sheets::consoleOf(console.platform);
-    // Where the probe may read: not its own program, header or vectors.
+// The first sheet of the console with three single-code entries at places a
+// probe may read (not its own program, header or vectors), distinct, each
+// code's value other than its compare byte; and a code of the user's own at a
+// place of its own.
+struct ProbeCodes {
+    const sheets::Sheet* sheet = nullptr;
+    std::vector<sheets::Cheat> picked;
+    genie::Patch own;
+};
+
+ProbeCodes probeCodes(Platform platform) {
+    const bool nes = platform == Platform::NES;
     const auto usable = [nes](std::uint32_t a) {
         if (nes) return a >= 0x8100 && a < 0xFFF0;
         const auto offset = loromOffset(a);
         return offset && *offset >= 0x100 && (*offset < 0x7FB0 || *offset >= 0x8000);
     };
     const auto place = [nes](std::uint32_t a) { return nes ? std::size_t{a} : *loromOffset(a); };
-
-    // The first sheet with three single-code entries at usable, distinct places.
-    const sheets::Sheet* chosenSheet = nullptr;
-    std::vector<sheets::Cheat> picked;
+    ProbeCodes found;
+    found.own = {sheets::consoleOf(platform), nes ? 0x9ABCu : 0x019ABCu, 0x5A, std::nullopt};
     for (const sheets::Sheet& sheet : sheets::compiledSheets()) {
-        if (sheet.entry->platform != console.platform) continue;
-        picked.clear();
-        std::vector<std::size_t> places;
-        const auto cheats = sheets::cheatsOf(sheet.data, console.platform);
+        if (sheet.entry->platform != platform) continue;
+        found.picked.clear();
+        std::vector<std::size_t> places{place(found.own.address)};
+        const auto cheats = sheets::cheatsOf(sheet.data, platform);
         if (!cheats) continue;
         for (const sheets::Cheat& cheat : *cheats) {
             if (cheat.codes.size() != 1 || cheat.choices || cheat.alternative) continue;
@@ -551,33 +554,67 @@ TEST_P(PlayRetroArch, AppliesExactlyTheChosenCodes) {
             if (cheat.codes[0].patch.compare == cheat.codes[0].patch.value) continue;
             if (!usable(a) || std::find(places.begin(), places.end(), place(a)) != places.end()) continue;
             places.push_back(place(a));
-            picked.push_back(cheat);
-            if (picked.size() == 3) break;
+            found.picked.push_back(cheat);
+            if (found.picked.size() == 3) break;
         }
-        if (picked.size() == 3) {
-            chosenSheet = &sheet;
+        if (found.picked.size() == 3) {
+            found.sheet = &sheet;
             break;
         }
     }
-    ASSERT_NE(chosenSheet, nullptr);
-    genie::Patch own{genieConsole, nes ? 0x9ABCu : 0x019ABCu, 0x5A, std::nullopt};
-    for (const auto& cheat : picked) ASSERT_NE(place(cheat.codes[0].patch.address), place(own.address));
+    return found;
+}
 
-    // The ROM's byte differs from each code's value; a compare byte is met,
-    // so that only being switched off keeps a code from taking effect.
-    Probe probe;
+// A probe that reads each code's address: the ROM's byte there differs from
+// the code's value and meets its compare byte, so that only being off keeps
+// a code from taking effect. The bytes the probe copies, each code on or off.
+std::vector<std::uint8_t> probeFor(Probe& probe, const std::vector<std::pair<genie::Patch, bool>>& codes) {
     std::vector<std::uint8_t> expected;
-    const auto add = [&](const genie::Patch& p, bool on) {
+    for (const auto& [p, on] : codes) {
         probe.addresses.push_back(p.address);
         const std::uint8_t rom = p.compare ? *p.compare : static_cast<std::uint8_t>(p.value ^ 0xFF);
         EXPECT_NE(rom, p.value) << genie::encode(p) << " would read the same on and off";
         probe.bytes[p.address] = rom;
         expected.push_back(on ? p.value : rom);
-    };
-    add(picked[0].codes[0].patch, true);
-    add(picked[1].codes[0].patch, false);  // not chosen
-    add(picked[2].codes[0].patch, true);
-    add(own, true);
+    }
+    return expected;
+}
+
+// Reads what the probe copied through RetroArch's network commands until it
+// is `expected` or 30 seconds have passed. What was read.
+std::string readProbe(int port, const std::vector<std::uint8_t>& expected) {
+    std::string want = "READ_CORE_RAM 300";
+    for (std::uint8_t b : expected) want += " " + genie::hex(b, 2);
+    const std::string ask = "READ_CORE_RAM 300 " + std::to_string(expected.size());
+    std::string got;
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
+        got = command(port, ask);
+        while (!got.empty() && got.back() == '\n') got.pop_back();
+        if (got == want) break;
+        std::this_thread::sleep_for(200ms);
+    }
+    return got;
+}
+
+// Chosen entries of a real sheet and a code of the user's own are applied,
+// an entry not chosen is not; the user's retroarch.cfg and cheat folder stay
+// byte-identical and no temporary folder is left.
+TEST_P(PlayRetroArch, AppliesExactlyTheChosenCodes) {
+    const Console console = GetParam();
+    const bool nes = console.platform == Platform::NES;
+    const ProbeCodes codes = probeCodes(console.platform);
+    ASSERT_NE(codes.sheet, nullptr);
+    const sheets::Sheet* chosenSheet = codes.sheet;
+    const std::vector<sheets::Cheat>& picked = codes.picked;
+    const genie::Patch own = codes.own;
+
+    // The ROM's byte differs from each code's value; a compare byte is met,
+    // so that only being switched off keeps a code from taking effect.
+    Probe probe;
+    const std::vector<std::uint8_t> expected = probeFor(probe, {{picked[0].codes[0].patch, true},
+                                                                {picked[1].codes[0].patch, false},  // not chosen
+                                                                {picked[2].codes[0].patch, true},
+                                                                {own, true}});
     const fs::path rom = root_ / "roms" / (nes ? "probe game.nes" : "probe game.sfc");
     put(rom, nes ? nesProbe(probe) : snesProbe(probe));
 
@@ -603,14 +640,7 @@ TEST_P(PlayRetroArch, AppliesExactlyTheChosenCodes) {
     // The copied bytes, as soon as the game runs.
     std::string want = "READ_CORE_RAM 300";
     for (std::uint8_t b : expected) want += " " + genie::hex(b, 2);
-    const std::string ask = "READ_CORE_RAM 300 " + std::to_string(expected.size());
-    std::string got;
-    for (const auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
-        got = command(port, ask);
-        while (!got.empty() && got.back() == '\n') got.pop_back();
-        if (got == want) break;
-        std::this_thread::sleep_for(200ms);
-    }
+    const std::string got = readProbe(port, expected);
     EXPECT_EQ(got, want) << "codes of " << chosenSheet->data.key << ": " << picked[0].id << " and " << picked[2].id
                          << " on, " << picked[1].id << " off, and " << genie::encode(own);
 
@@ -623,6 +653,46 @@ TEST_P(PlayRetroArch, AppliesExactlyTheChosenCodes) {
     EXPECT_TRUE(processesMentioning(root_.string()).empty()) << "RetroArch still runs";
     EXPECT_EQ(slurp(userConfig()), configBefore);
     EXPECT_EQ(snapshot(userCheats), before);
+}
+
+// A ROM patched by the patch command and played with no cheats at all shows
+// each chosen code's effect, and the code not chosen reads the ROM's own byte.
+TEST_P(PlayRetroArch, APatchedRomShowsTheChosenCodesWithNoCheats) {
+    const Console console = GetParam();
+    const bool nes = console.platform == Platform::NES;
+    const ProbeCodes codes = probeCodes(console.platform);
+    ASSERT_NE(codes.sheet, nullptr);
+    const std::vector<sheets::Cheat>& picked = codes.picked;
+    Probe probe;
+    const std::vector<std::uint8_t> expected = probeFor(probe, {{picked[0].codes[0].patch, true},
+                                                                {picked[1].codes[0].patch, false},  // not chosen
+                                                                {picked[2].codes[0].patch, true},
+                                                                {codes.own, true}});
+    const fs::path rom = root_ / "roms" / (nes ? "probe game.nes" : "probe game.sfc");
+    const fs::path patched = root_ / "roms" / (nes ? "patched game.nes" : "patched game.sfc");
+    put(rom, nes ? nesProbe(probe) : snesProbe(probe));
+    const auto made = sheets({"patch", codes.sheet->data.key, rom.string(), "--codes", picked[0].id + "," + picked[2].id,
+                              "--code", genie::encode(codes.own), "--out", patched.string()});
+    ASSERT_EQ(made.status, 0) << made.err;
+
+    const int port = freeUdpPort();
+    put(userConfig(), "video_driver = \"null\"\naudio_driver = \"null\"\ninput_driver = \"null\"\n"
+                      "network_cmd_enable = \"true\"\nnetwork_cmd_port = \"" + std::to_string(port) + "\"\n"
+                      "config_save_on_exit = \"false\"\n");
+    const auto r = sheets({"play", codes.sheet->data.key, patched.string()});  // no code switched on
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("RetroArch is running patched game")) << r.out;
+    EXPECT_NE(r.out.find(", 0 of "), std::string::npos) << r.out;
+
+    std::string want = "READ_CORE_RAM 300";
+    for (std::uint8_t b : expected) want += " " + genie::hex(b, 2);
+    EXPECT_EQ(readProbe(port, expected), want)
+        << "patched with " << picked[0].id << ", " << picked[2].id << " and " << genie::encode(codes.own);
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s;
+         !tmpIsEmpty() && std::chrono::steady_clock::now() < deadline;) {
+        command(port, "QUIT", 300ms);
+    }
+    EXPECT_TRUE(processesMentioning(root_.string()).empty()) << "RetroArch still runs";
 }
 
 INSTANTIATE_TEST_SUITE_P(Consoles, PlayRetroArch,

@@ -93,6 +93,12 @@ TEST_F(RomCommandTest, IdentifiesByChecksumAndChecksEveryCodeOfTheSheet) {
         EXPECT_TRUE(f[3] == "fits" || f[3] == "does-not-fit" || f[3] == "unchecked") << out[i];
         if (f[2].size() == 6) {
             EXPECT_EQ(f[3], "unchecked") << out[i];
+            // The fixed mapping shows the byte there, and the eight-letter
+            // form that compares with it.
+            auto patch = quorvantis::genie::decode(f[2], quorvantis::genie::Console::NES)->patch;
+            patch.compare = 0x00;
+            EXPECT_EQ(f[4], "no compare byte; $00 there; eight-letter form for this ROM: " +
+                                quorvantis::genie::encode(patch)) << out[i];
         }
     }
 }

@@ -226,7 +226,7 @@ TEST_F(SheetsCommandTest, HelpIsEachCommandsOwnAndVersionPrintsTheVersion) {
     EXPECT_EQ(general.status, 0);
     EXPECT_TRUE(general.out.starts_with("usage: quorvantis-sheets COMMAND")) << general.out;
     EXPECT_EQ(general.err, "");
-    const char* commands[] = {"index", "write", "check", "check-file", "text", "decode", "encode", "export", "find"};
+    const char* commands[] = {"index", "write", "check", "check-file", "text", "decode", "encode", "export", "find", "patch"};
     std::vector<std::string> pages;
     for (const char* command : commands) {
         EXPECT_TRUE(contains(general.out, std::string("\n  ") + command + " ")) << command;

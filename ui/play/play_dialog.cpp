@@ -110,6 +110,8 @@ PlayDialog::PlayDialog(const PlayDialogRequest& request, QWidget* parent)
     connect(browseButton_, &QPushButton::clicked, this, &PlayDialog::browseForRom);
     connect(playButton_, &QPushButton::clicked, this, [this] { (void)play(); });
     connect(exportButton_, &QPushButton::clicked, this, [this] { (void)exportChosen(); });
+    connect(savePatchedRomButton_, &QPushButton::clicked, this, [this] { (void)savePatchedRom(); });
+    connect(savePatchButton_, &QPushButton::clicked, this, [this] { (void)savePatch(); });
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 
     romField_->setText(request.romPath);
@@ -344,6 +346,9 @@ void PlayDialog::updateCommands() {
     // One start at a time.
     playButton_->setEnabled(missing_.isEmpty() && selection_.hasRom() && !launchWatch_->starting());
     exportButton_->setEnabled(!selection_.rows().empty() || !selection_.ownCodes().empty());
+    // The patch buttons need the ROM; what is chosen is looked at when pressed.
+    savePatchedRomButton_->setEnabled(selection_.hasRom());
+    savePatchButton_->setEnabled(selection_.hasRom());
 }
 
 void PlayDialog::keyPressEvent(QKeyEvent* event) {

@@ -1,7 +1,9 @@
 // The Play dialog: the codes of one sheet with a check box each, codes of the
 // user's own, the ROM file and the emulator core. Play starts RetroArch on the
 // ROM with the chosen codes switched on and never waits for it; Export...
-// writes the sheet's cheats to a cheat file, the chosen ones switched on.
+// writes the sheet's cheats to a cheat file, the chosen ones switched on;
+// Save Patched ROM... and Save Patch... write the chosen codes into a copy of
+// the ROM, or into an IPS or BPS patch that makes it.
 // Opened from a sheet window (Play..., F5) and from the Find window.
 #pragma once
 
@@ -38,7 +40,7 @@ struct PlayDialogRequest {
 // The window `frmPlay`, a view over a play::PlaySelection: the list
 // `lstCodes`, the fields `txtOwnCodes` and `txtRom`, `cmdBrowse`, the core
 // choice `cboCore`, the labels `lblOwnCodes`, `lblRom` and `lblStatus`, and
-// `cmdPlay`, `cmdExport` and `cmdClose`.
+// `cmdPlay`, `cmdExport`, `cmdSavePatchedRom`, `cmdSavePatch` and `cmdClose`.
 class PlayDialog : public toolkit::Window {
     Q_OBJECT
 public:
@@ -57,6 +59,8 @@ public:
     QLabel* statusLabel() const { return statusLabel_; }
     QPushButton* playButton() const { return playButton_; }
     QPushButton* exportButton() const { return exportButton_; }
+    QPushButton* savePatchedRomButton() const { return savePatchedRomButton_; }
+    QPushButton* savePatchButton() const { return savePatchButton_; }
     QPushButton* closeButton() const { return closeButton_; }
 
     // The ids of the checked rows, in list order ("3", "10.2", "12b").
@@ -76,6 +80,15 @@ public:
     // switched on. A failure is told over the dialog, naming the file and the
     // cause, and returned; a cancelled dialog is no failure.
     Status exportChosen();
+    // Save Patched ROM...: writes the chosen codes into a copy of the ROM
+    // (rom/patch.h: headers kept, the SNES checksum set again), saved where
+    // the user says. Save Patch...: the IPS or BPS patch (by the file type
+    // chosen) that makes that copy from the ROM. A code that cannot be
+    // written is refused with its reason (and, for a six-letter NES code on a
+    // bank-switched ROM, its eight-letter forms); refusals and failures are
+    // told over the dialog and returned; a cancelled dialog is no failure.
+    Status savePatchedRom();
+    Status savePatch();
 
     // Reads the ROM field now (typing reads it once the typing pauses).
     void readRomNow();
@@ -130,6 +143,8 @@ private:
     QLabel* statusLabel_ = nullptr;
     QPushButton* playButton_ = nullptr;
     QPushButton* exportButton_ = nullptr;
+    QPushButton* savePatchedRomButton_ = nullptr;
+    QPushButton* savePatchButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
     QTimer* romTypingTimer_ = nullptr;
     LaunchWatch* launchWatch_ = nullptr;

@@ -134,6 +134,13 @@ void PlayDialog::buildControls() {
     exportButton_ =
         describedButton(this, QStringLiteral("cmdExport"), QStringLiteral("E&xport..."), QStringLiteral("Export..."),
                         QStringLiteral("Save the codes to a cheat file, the chosen ones switched on"));
+    savePatchedRomButton_ = describedButton(
+        this, QStringLiteral("cmdSavePatchedRom"), QStringLiteral("Save Patched RO&M..."),
+        QStringLiteral("Save Patched ROM..."), QStringLiteral("Save a copy of the ROM with the chosen codes written in"));
+    savePatchButton_ =
+        describedButton(this, QStringLiteral("cmdSavePatch"), QStringLiteral("Save Pa&tch..."),
+                        QStringLiteral("Save Patch..."),
+                        QStringLiteral("Save an IPS or BPS patch that writes the chosen codes into the ROM"));
     closeButton_ = describedButton(this, QStringLiteral("cmdClose"), QStringLiteral("Close"), QStringLiteral("Close"),
                                    QStringLiteral("Close the Play dialog"));
 
@@ -153,6 +160,8 @@ void PlayDialog::buildControls() {
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(playButton_);
     buttons->addWidget(exportButton_);
+    buttons->addWidget(savePatchedRomButton_);
+    buttons->addWidget(savePatchButton_);
     buttons->addStretch(1);
     buttons->addWidget(closeButton_);
     grid->addLayout(buttons, 8, 0, 1, 3);
@@ -165,7 +174,9 @@ void PlayDialog::buildControls() {
     setTabOrder(browseButton_, coreChoice_);
     setTabOrder(coreChoice_, playButton_);
     setTabOrder(playButton_, exportButton_);
-    setTabOrder(exportButton_, closeButton_);
+    setTabOrder(exportButton_, savePatchedRomButton_);
+    setTabOrder(savePatchedRomButton_, savePatchButton_);
+    setTabOrder(savePatchButton_, closeButton_);
 }
 
 }  // namespace quorvantis::ui

@@ -5,6 +5,7 @@
 #include <QTextCharFormat>
 #include <variant>
 
+#include "rom/patch.h"
 #include "sheets/sheet_model.h"
 #include "ui/codes/fit_marks.h"
 #include "ui/toolkit/accessibility.h"
@@ -39,6 +40,8 @@ SheetRom::SheetRom(const rom::RomImage& image, const rom::Identification& identi
       identification_(identification),
       key_(key),
       check_(rom::checkSheet(image, codes.sheet(), platform)) {
+    // A six-letter NES code's tooltip offers its eight-letter forms for this ROM.
+    rom::noteEightLetterForms(image, check_);
     // The entries of SheetCodes are the code entries of the sheet, in order.
     const auto& items = codes.sheet().items;
     for (const sheets::CodeEntry* entry : codes.entries()) {

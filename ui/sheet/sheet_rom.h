@@ -4,7 +4,8 @@
 // The view marks every code with a coloured sign after it: a green tick
 // (fits this ROM), a red cross (does not fit) or a grey question mark
 // (cannot be checked), the marks of fit_marks.h; the code's tooltip says
-// what was found. A band above
+// what was found (and, for a six-letter NES code, its eight-letter forms for
+// this ROM, which compare with the byte the ROM holds there). A band above
 // the text names the file, sums the verdicts up and says how the file was
 // recognised.
 #pragma once

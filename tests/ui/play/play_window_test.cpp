@@ -34,8 +34,11 @@
 #include <map>
 
 #include "catalogue/catalogue.h"
+#include "genie/genie.h"
+#include "patch_readers.h"
 #include "sheets/cheat_list.h"
 #include "sheets/search.h"
+#include "ui/codes/cheat_file_export.h"
 #include "ui/find/find_window.h"
 #include "ui/play/play_dialog.h"
 #include "ui/program.h"
@@ -799,6 +802,84 @@ TEST_F(OpenPlayTest, F5AndTheContextMenuOfAFindResultOpenItWithThatEntryChosen) 
                   });
     EXPECT_EQ(items, QStringList({"Open Sheet\t", "Play...\tF5"}));
     EXPECT_EQ(shown.checked, QStringList({number}));
+}
+
+// Save Patched ROM... and Save Patch...: the chosen codes written into a
+// copy of the ROM, and the IPS and BPS patches (by the type chosen) that make
+// the same bytes from the ROM; a code that cannot be written is refused with
+// its reason and nothing is asked or saved.
+TEST(PlayDialog, SavePatchedRomAndPatchesGiveTheSameBytes) {
+    PlayEnvironment env;
+    QTemporaryDir out;
+    const QByteArray original = nesRom({{0xD851, 0x03}, {0x91D9, 0x77}});
+    const QString romPath = env.writeRom("1942 (Japan, USA).nes", original);
+    Dialog dialog({"nes1942", -1, romPath});
+    ASSERT_TRUE(dialog->savePatchedRomButton()->isEnabled());
+    ASSERT_TRUE(dialog->savePatchButton()->isEnabled());
+    dialog.clickCheckBox("1");  // PASIOALE: $D851 = $09 if $03
+    dialog.typeInto(dialog->ownCodesField(), "SXIOPO");  // $91D9 = $AD
+    const auto save = [&](QPushButton* button, const QString& name, int type) {
+        QString proposed;
+        QStringList offered;
+        const int windows = handleWindows([&] { QTest::mouseClick(button, Qt::LeftButton); }, [&](QWidget* up) {
+            if (auto* box = qobject_cast<QMessageBox*>(up)) {
+                ADD_FAILURE() << box->text().toStdString();
+                box->close();
+                return;
+            }
+            auto* files = qobject_cast<QFileDialog*>(up);
+            ASSERT_NE(files, nullptr) << up->metaObject()->className();
+            offered = files->nameFilters();
+            auto* edit = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            proposed = edit->text();
+            if (type > 0) {
+                // Chosen in the list of file types, as a user does.
+                auto* types = files->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+                ASSERT_NE(types, nullptr);
+                types->setCurrentIndex(type);
+                emit types->activated(type);
+            }
+            edit->setText(out.filePath(name));
+            QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+        });
+        EXPECT_EQ(windows, 1);
+        EXPECT_EQ(takeMessage(dialog.get()), QString());
+        return std::make_pair(proposed, offered);
+    };
+    const auto [romName, romTypes] = save(dialog->savePatchedRomButton(), "patched.nes", 0);
+    EXPECT_EQ(romName, "1942 (Japan, USA) (patched).nes");
+    EXPECT_EQ(romTypes, QStringList({"NES ROM (*.nes)"}));
+    EXPECT_EQ(dialog->statusLabel()->text(), "Saved patched.nes with 2 codes written in.");
+    const auto [patchName, patchTypes] = save(dialog->savePatchButton(), "game.ips", 0);
+    EXPECT_EQ(patchName, "1942 (Japan, USA).ips");
+    EXPECT_EQ(patchTypes, QStringList({"IPS patch (*.ips)", "BPS patch (*.bps)"}));
+    save(dialog->savePatchButton(), "game.bps", 1);
+
+    const std::string source = original.toStdString();
+    const std::string patched = readFile(out.filePath("patched.nes")).toStdString();
+    ASSERT_EQ(patched.size(), source.size());
+    EXPECT_EQ(static_cast<unsigned char>(patched[16 + 0x5851]), 0x09);
+    EXPECT_EQ(static_cast<unsigned char>(patched[16 + 0x11D9]), 0xAD);
+    EXPECT_EQ(patch_test::applyIps(source, readFile(out.filePath("game.ips")).toStdString()), patched);
+    EXPECT_EQ(patch_test::applyBps(source, readFile(out.filePath("game.bps")).toStdString()), patched);
+
+    // A code whose compare byte the ROM does not hold is refused, with nothing saved.
+    const QStringList before = QDir(out.path()).entryList(QDir::Files);
+    const QString absent = QString::fromStdString(genie::encode({genie::Console::NES, 0xD000, 0x01, 0x05}));
+    dialog.typeInto(dialog->ownCodesField(), "SXIOPO " + absent);
+    QStringList asked;
+    handleWindows([&] { QTest::mouseClick(dialog->savePatchedRomButton(), Qt::LeftButton); },
+                  [&](QWidget* up) { asked << up->objectName(); });
+    EXPECT_EQ(asked, QStringList({QString::fromLatin1(kFailureMessageName)}));  // the message, no save dialog
+    auto* box = dialog->findChild<QMessageBox*>(QString::fromLatin1(kFailureMessageName));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().startsWith("Could not write the codes into the ROM:\n" + absent +
+                                       ": the compare byte is not in this ROM at the code's address"))
+        << box->text().toStdString();
+    box->close();
+    flushDeletes();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files), before);
 }
 
 }  // namespace

@@ -321,6 +321,15 @@ TEST_F(RomWindowTest, CtrlOAsksForAFileAndOpensItsSheetWithTheCodesMarked) {
     EXPECT_TRUE(seen.tips[0].contains(QStringLiteral("\n\u2713 fits this ROM: "))) << seen.tips[0].toStdString();
     EXPECT_TRUE(seen.tips[1].contains(QStringLiteral("\n\u2717 does not fit this ROM: "))) << seen.tips[1].toStdString();
     EXPECT_TRUE(seen.tips[2].contains(QStringLiteral("\n? cannot be checked: "))) << seen.tips[2].toStdString();
+    // The six-letter code's tooltip offers the eight-letter form that compares
+    // with the byte this ROM holds at its address.
+    {
+        auto patch = genie::decode("AEYZOP", genie::Console::NES)->patch;
+        patch.compare = 0x00;
+        EXPECT_TRUE(seen.tips[2].endsWith(QStringLiteral("; eight-letter form for this ROM: ") +
+                                          QString::fromStdString(genie::encode(patch))))
+            << seen.tips[2].toStdString();
+    }
     // The main window is as it was.
     EXPECT_TRUE(main_->isVisible());
     EXPECT_EQ(quorvantis::ui::openSheetWindow("nesArkanoid"), nullptr);
