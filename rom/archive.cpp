@@ -284,7 +284,7 @@ Result<std::optional<ArchiveMember>> ArchiveReader::next() {
                 ArchiveMember{member, Error{s.name + ": " + rom.error().message, rom.error().message, 0}});
         }
         rom->archiveMember = member;
-        return std::optional<ArchiveMember>(ArchiveMember{member, std::move(rom)});
+        return std::optional<ArchiveMember>(ArchiveMember{member, std::move(rom), std::move(bytes)});
     }
 }
 
@@ -338,7 +338,13 @@ Result<RomImage> readArchiveRom(const fs::path& path, std::string_view wanted) {
 }
 
 Result<RomImage> readSingleArchiveRom(const fs::path& path) {
-    std::optional<RomImage> only;
+    Result<ArchiveMember> member = readSingleArchiveMember(path);
+    if (!member) return member.error();
+    return std::move(*member->rom);
+}
+
+Result<ArchiveMember> readSingleArchiveMember(const fs::path& path) {
+    std::optional<ArchiveMember> only;
     std::vector<std::string> names;
     std::optional<Error> firstFault;
     const Status read = eachMember(path, [&](ArchiveMember&& member) {
@@ -347,7 +353,7 @@ Result<RomImage> readSingleArchiveRom(const fs::path& path) {
             return true;
         }
         names.push_back(member.name);
-        if (names.size() == 1) only = std::move(*member.rom);
+        if (names.size() == 1) only = std::move(member);
         else only.reset();  // several: only their names are kept
         return true;
     });

@@ -51,6 +51,7 @@ struct ArchiveMember {
     // The ROM (RomImage::archiveMember is the name), or why this member
     // cannot be used, the message naming archive and member.
     Result<RomImage> rom;
+    std::vector<std::uint8_t> bytes = {};  // the member's bytes, header and all, when it is a ROM
 };
 
 // Reads an archive's ROM members in order, one at a time.
@@ -98,5 +99,7 @@ Result<RomImage> readArchiveRom(const std::filesystem::path& path, std::string_v
 // The archive's only ROM; an archive holding several is an Error naming
 // them, so that the caller asks which one (listArchiveRoms).
 Result<RomImage> readSingleArchiveRom(const std::filesystem::path& path);
+// The same, with the member's own bytes (to write it out as a plain file).
+Result<ArchiveMember> readSingleArchiveMember(const std::filesystem::path& path);
 
 }  // namespace quorvantis::rom

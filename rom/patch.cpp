@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "base/file_io.h"
+#include "rom/archive.h"
 #include "rom/code_check.h"
 
 namespace quorvantis::rom {
@@ -127,6 +128,13 @@ Result<RomFile> romFileOf(std::string_view name, std::string bytes) {
 }
 
 Result<RomFile> readRomFile(const std::filesystem::path& path) {
+    // A ROM inside an archive is taken with its own bytes, so that it is
+    // written out as a plain file.
+    if (isArchiveFile(path)) {
+        Result<ArchiveMember> member = readSingleArchiveMember(path);
+        if (!member) return member.error();
+        return RomFile{std::string(member->bytes.begin(), member->bytes.end()), std::move(*member->rom)};
+    }
     // readRom refuses folders, FIFOs and oversized files with its own messages
     // before anything is read whole.
     Result<RomImage> image = readRom(path);

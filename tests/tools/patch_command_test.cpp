@@ -9,6 +9,7 @@
 #include <random>
 #include <sstream>
 
+#include "archive_images.h"
 #include "command_process.h"
 #include "genie/genie.h"
 #include "patch_readers.h"
@@ -111,6 +112,24 @@ TEST_F(PatchCommandTest, RomIpsAndBpsGiveTheSameBytes) {
             EXPECT_EQ(out.substr(0, 16), input.substr(0, 16));
         }
     }
+}
+
+// A ROM inside an archive is patched as the plain file is and written out
+// as a plain file, header and all.
+TEST_F(PatchCommandTest, ARomInAnArchiveIsWrittenAsAPlainFile) {
+    const Bytes image = switchedArkanoid();
+    const std::string plain = file("game.nes", image);
+    const archive_test::Bytes zipped =
+        archive_test::makeArchive(archive_test::Kind::Zip, {{"readme.txt", archive_test::Bytes(200, 'r')},
+                                                            {"Arkanoid (USA).nes", archive_test::Bytes(image.begin(), image.end())}});
+    const std::string zip = file("game.zip", Bytes(zipped.begin(), zipped.end()));
+    for (const std::string& rom : {plain, zip}) {
+        const Outcome r = run({"patch", "nesArkanoid", rom, "--codes", "1", "--out", rom + ".patched.nes"});
+        ASSERT_EQ(r.status, 0) << r.err;
+    }
+    const std::string fromPlain = slurp(plain + ".patched.nes");
+    EXPECT_EQ(fromPlain.size(), image.size());
+    EXPECT_EQ(slurp(zip + ".patched.nes"), fromPlain);
 }
 
 TEST_F(PatchCommandTest, RefusalsNameEachCodeAndWriteNothing) {

@@ -60,9 +60,8 @@ Result<std::optional<QString>> saveAs(QWidget* window, const QString& caption, c
     const Result<std::string> bytes = bytesFor(choice->type);
     if (!bytes)
         return tellFailure(window, QStringLiteral("Could not make the patch: %1").arg(fromUtf8(bytes.error().message)));
-    if (std::optional<QString> cause = toolkit::saveFileWhole(choice->path, *bytes))
-        return tellFailure(
-            window, QStringLiteral("Could not save \"%1\": %2").arg(QDir::toNativeSeparators(choice->path), *cause));
+    if (const Status saved = toolkit::saveFileWhole(choice->path, *bytes); !saved)
+        return tellSaveFailure(window, choice->path, saved.error());
     return std::optional<QString>(QFileInfo(choice->path).fileName());
 }
 
