@@ -439,10 +439,33 @@ def check_play_dialog():
     def first_row_checked():
         return any(c.name == first and "checked" in states(c) for c in children(codes))
 
+    def check_cells():
+        """The first cell of every row, where its check box is."""
+        table = codes.queryTable()
+        return [table.getAccessibleAt(row, 0) for row in range(table.nRows)]
+
+    def rows_checked(expected):
+        """Every row's check cell is checked as expected (by its reading); a
+        fault in words, or None. Qt's AT-SPI bridge carries no checkable
+        state (Qt's own interface has it, see accessibility_test.cpp), so
+        that is not asked for here."""
+        cells = check_cells()
+        if not cells:
+            return "the codes have no rows"
+        for cell in cells:
+            st = states(cell)
+            if ("checked" in st) != (cell.name in expected):
+                return f'the row "{cell.name}" is {"" if "checked" in st else "not "}checked'
+        return None
+
     if first_row_checked():
         fail("a code is switched on before the user chose it")
+    if (fault := rows_checked(set())) is not None:
+        fail(fault)
     keys("space")
     wait_for(f'Space to switch on "{first}"', first_row_checked)
+    wait_for(lambda: f'only "{first}" checked, every row checkable: {rows_checked({first})}',
+             lambda: rows_checked({first}) is None)
     keys("Tab")
     focus_is("Your own codes", "text")
     subprocess.run(["xdotool", "type", "--delay", "40", "SXIOPO"], check=True)

@@ -21,7 +21,7 @@ LaunchWatch::LaunchWatch(Changed changed, QObject* parent) : QObject(parent), ch
 LaunchWatch::~LaunchWatch() = default;
 
 Status LaunchWatch::start(const play::Prepared& prepared) {
-    Result<std::unique_ptr<play::Launch>> started = play::launch(prepared);
+    Result<std::unique_ptr<play::Launch>> started = play::launch(prepared, {.keepLogOfFailure = true});
     if (!started) return errorOf("Could not start RetroArch: " + started.error().message);
     letGo();
     launch_ = std::move(*started);

@@ -28,7 +28,9 @@ public:
     ~LaunchWatch() override;
 
     // Starts `prepared` and follows it; a launch followed until now is let
-    // go (its RetroArch runs on, unfollowed). The failure to start it
+    // go (its RetroArch runs on, unfollowed). RetroArch's whole log of a
+    // failure in its first seconds is kept beside its folder, in the user's
+    // temporary folder (LaunchStatus::log). The failure to start it
     // ("Could not start RetroArch: ...").
     Status start(const play::Prepared& prepared);
     // Started, and no word yet.

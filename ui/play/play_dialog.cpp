@@ -23,6 +23,7 @@
 #include "ui/play/launch_watch.h"
 #include "ui/play/play_dialog_controls.h"
 #include "ui/toolkit/accessibility.h"
+#include "ui/toolkit/notice.h"
 #include "ui/toolkit/placement.h"
 #include "ui/toolkit/save_dialog.h"
 #include "ui/toolkit/text.h"
@@ -36,6 +37,7 @@ using namespace play_controls;
 namespace {
 
 constexpr int kRomTypingMs = 400;  // a pause in typing a ROM path reads it
+constexpr std::size_t kLogLines = 12;  // RetroArch's last lines, in the message of its failure
 
 std::filesystem::path toPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -86,6 +88,7 @@ PlayDialog::PlayDialog(const PlayDialogRequest& request, QWidget* parent)
                                             "them to a cheat file")
                                  .arg(title_));
     buildControls();
+    notice_ = new toolkit::Notice(codesList_, QStringLiteral("lblUnticked"));
 
     romTypingTimer_ = new QTimer(this);
     romTypingTimer_->setSingleShot(true);
@@ -161,10 +164,14 @@ void PlayDialog::itemChanged(QTreeWidgetItem* item, int column) {
     updatingChecks_ = false;
     refreshOwnCodes();
     showWhatPlayDoes();
-    if (!unticked.isEmpty() && !launchWatch_->starting() && !launchWatch_->running()) {
-        // Said where a screen reader hears it: the status line changes name.
-        setStatus(QStringLiteral("%1 unticked: it patches the same byte as %2, so only one of them can be on. %3")
-                      .arg(unticked.join(QStringLiteral(", ")), item->text(kNumber), statusLabel_->text()));
+    if (!unticked.isEmpty()) {
+        const QString said = QStringLiteral("%1 unticked: it patches the same byte as %2, so only one of them can be on.")
+                                 .arg(unticked.join(QStringLiteral(", ")), item->text(kNumber));
+        // Over the list, and read at once by a screen reader as an alert:
+        // the focus stays on the row, far from the status line.
+        notice_->announce(said);
+        if (!launchWatch_->starting() && !launchWatch_->running())
+            setStatus(QStringLiteral("%1 %2").arg(said, statusLabel_->text()));
     }
     updateCommands();
 }
@@ -433,13 +440,16 @@ void PlayDialog::launchChanged(const play::LaunchStatus& status) {
         case play::LaunchState::Failed: {
             failure = QStringLiteral("RetroArch could not play %1: %2").arg(launchedWith_, fromUtf8(status.message));
             if (!failure.endsWith(QLatin1Char('.'))) failure += QLatin1Char('.');
-            const QString output = fromUtf8(status.output).trimmed();
+            // The end of what it printed says why; the whole of it is kept.
+            const QString tail = fromUtf8(play::lastLines(status.output, kLogLines)).trimmed();
+            const QString log = status.log.empty() ? QString() : QFile::decodeName(status.log.c_str());
             QString message = failure;
-            if (!output.isEmpty()) {
-                // The end of what it printed says why.
-                QStringList lines = output.split(QLatin1Char('\n'));
-                if (lines.size() > 12) lines = lines.mid(lines.size() - 12);
-                message += QStringLiteral("\n\nRetroArch printed:\n%1").arg(lines.join(QLatin1Char('\n')));
+            if (!tail.isEmpty()) {
+                message += QStringLiteral("\n\nRetroArch's last lines");
+                if (!log.isEmpty()) message += QStringLiteral(" (its whole log: %1)").arg(QDir::toNativeSeparators(log));
+                message += QStringLiteral(":\n%1").arg(tail);
+            } else if (!log.isEmpty()) {
+                message += QStringLiteral("\n\nRetroArch's log: %1").arg(QDir::toNativeSeparators(log));
             }
             (void)failed(message);
             setStatus(failure);

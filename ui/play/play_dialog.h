@@ -26,6 +26,10 @@ class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
+namespace quorvantis::toolkit {
+class Notice;
+}
+
 namespace quorvantis::ui {
 
 class LaunchWatch;
@@ -62,6 +66,9 @@ public:
     QPushButton* savePatchedRomButton() const { return savePatchedRomButton_; }
     QPushButton* savePatchButton() const { return savePatchButton_; }
     QPushButton* closeButton() const { return closeButton_; }
+    // Says over the list, and to screen readers as an alert, which rows a
+    // choice has unticked.
+    toolkit::Notice* notice() const { return notice_; }
 
     // The ids of the checked rows, in list order ("3", "10.2", "12b").
     QStringList checkedIds() const;
@@ -72,7 +79,8 @@ public:
     // game already running, is asked about first (a question box,
     // `playQuestion`). Whatever keeps it from starting, or ends it with an
     // error in its first seconds, is shown in a message over the dialog (with
-    // what RetroArch printed); a failure to start is also returned.
+    // the last lines RetroArch printed, and where its whole log is kept); a
+    // failure to start is also returned.
     Status play();
     // Export...: asks for a file, offering the cheat file formats that fit the
     // console (RetroArch first), named after the ROM when one is chosen, and
@@ -95,7 +103,7 @@ public:
 
 signals:
     // The first word after Play: RetroArch runs, has ended, or failed
-    // (`failure` then holds the message shown). The status line goes on
+    // (`failure` then holds the first sentence of the message shown). The status line goes on
     // following it until it ends.
     void launchSettled(const QString& failure);
 
@@ -146,6 +154,7 @@ private:
     QPushButton* savePatchedRomButton_ = nullptr;
     QPushButton* savePatchButton_ = nullptr;
     QPushButton* closeButton_ = nullptr;
+    toolkit::Notice* notice_ = nullptr;
     QTimer* romTypingTimer_ = nullptr;
     LaunchWatch* launchWatch_ = nullptr;
     bool updatingChecks_ = false;

@@ -6,6 +6,7 @@
 // window (F5, the context menu) and from the Find window.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -43,6 +44,7 @@
 #include "ui/play/play_dialog.h"
 #include "ui/program.h"
 #include "ui/sheet/sheet_window.h"
+#include "ui/toolkit/notice.h"
 #include "ui/toolkit/rich_text_view.h"
 #include "ui/toolkit/save_dialog.h"
 #include "window_fixture.h"
@@ -404,9 +406,14 @@ TEST(PlayDialog, CodesOfTwoEntriesThatPatchOneByteAreRefusedTogether) {
     EXPECT_EQ(seen, QStringList({message}));
 }
 
-TEST(PlayDialog, ARetroArchThatFailsAtOnceIsReportedWithWhatItPrinted) {
+// The message shows RetroArch's last lines and where its whole log is kept,
+// in the user's temporary folder; nothing else of the play is left there.
+TEST(PlayDialog, ARetroArchThatFailsAtOnceIsReportedWithItsLastLinesAndItsWholeLog) {
     PlayEnvironment env;
-    env.standIn(1);
+    writeScript(env.path("bin/retroarch"),
+                "i=1; while [ $i -le 30 ]; do echo \"line $i\"; i=$((i+1)); done\n"
+                "echo '[ERROR] stand-in for RetroArch ends with 1' >&2\n"
+                "exit 1");
     const QString romPath = env.writeRom("1942.nes", nesRom({}));
     Dialog dialog({"nes1942", -1, romPath});
     dialog.pressOn("2", Qt::Key_Space);
@@ -418,8 +425,20 @@ TEST(PlayDialog, ARetroArchThatFailsAtOnceIsReportedWithWhatItPrinted) {
     const QString message = takeMessage(dialog.get());
     EXPECT_TRUE(message.startsWith(failure)) << message.toStdString();
     EXPECT_TRUE(message.contains("[ERROR] stand-in for RetroArch ends with 1")) << message.toStdString();
+    // The last 12 lines: line 20 to line 30 and the error.
+    EXPECT_TRUE(message.contains("\nline 20\nline 21\n")) << message.toStdString();
+    EXPECT_FALSE(message.contains("line 19\n")) << message.toStdString();
     EXPECT_EQ(dialog->statusLabel()->text(), failure);
-    QTRY_COMPARE_WITH_TIMEOUT(filesUnder(env.tmp()), QStringList(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(filesUnder(env.tmp()).size(), 1, 10000);
+    const QString log = env.tmp() + '/' + filesUnder(env.tmp()).front();
+    EXPECT_TRUE(log.endsWith(".log")) << log.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("RetroArch's last lines (its whole log: %1):\n").arg(log)))
+        << message.toStdString();
+    const QByteArray whole = readFile(log);
+    EXPECT_TRUE(whole.startsWith("line 1\nline 2\n")) << whole.toStdString();
+    EXPECT_TRUE(whole.contains("line 30\n[ERROR] stand-in for RetroArch ends with 1")) << whole.toStdString();
+    EXPECT_EQ(QFile::permissions(log) & (QFile::ReadGroup | QFile::ReadOther), QFile::Permissions())
+        << "only the user reads it";
 }
 
 TEST(PlayDialog, MissingRetroArchOrCoreNamesThePackageAndDisablesPlay) {
@@ -600,16 +619,42 @@ TEST(PlayDialog, InvalidAndClashingOwnCodesAreMarkedOnTheirOwnLine) {
     EXPECT_EQ(dialog->statusLabel()->text(), "Play starts 1942 in RetroArch with 3 codes switched on.");
 }
 
-// Ticking one choice of a set unticks its sibling, and the status line says so.
+// Ticking one choice of a set unticks its sibling; the status line says so,
+// and an alert over the list says it to a screen reader at once. The rows'
+// check cells read checkable, and checked as they are.
 TEST(PlayDialog, AnExclusionThatUnticksARowIsSaid) {
     PlayEnvironment env;
     Dialog dialog({"nesNinjaGaiden", -1, {}});
+    toolkit::Notice* notice = dialog->notice();
+    ASSERT_NE(notice, nullptr);
     dialog.pressOn("10.1", Qt::Key_Space);
+    EXPECT_FALSE(notice->isVisible()) << "nothing was unticked";
     dialog.pressOn("10.3", Qt::Key_Space);
     EXPECT_EQ(dialog->checkedIds(), QStringList({"10.3"}));
+    const QString sentence = "10.1 unticked: it patches the same byte as 10.3, so only one of them can be on.";
     const QString said = dialog->statusLabel()->text();
-    EXPECT_TRUE(said.startsWith("10.1 unticked: it patches the same byte as 10.3")) << said.toStdString();
+    EXPECT_TRUE(said.startsWith(sentence + ' ')) << said.toStdString();
     EXPECT_EQ(dialog->statusLabel()->accessibleName(), said) << "what a screen reader hears";
+
+    EXPECT_TRUE(notice->isVisible());
+    QAccessibleInterface* alert = QAccessible::queryAccessibleInterface(notice);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(alert->text(QAccessible::Name), sentence);
+    EXPECT_FALSE(alert->state().invisible);
+    EXPECT_TRUE(dialog->codesList()->hasFocus()) << "the focus stays on the row";
+    QTRY_VERIFY_WITH_TIMEOUT(!notice->isVisible(), toolkit::Notice::kShownFor + 2000);
+
+    QAccessibleTableInterface* table = QAccessible::queryAccessibleInterface(dialog->codesList())->tableInterface();
+    ASSERT_NE(table, nullptr);
+    QTreeWidget* list = dialog->codesList();
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        const QString id = list->topLevelItem(row)->text(0);
+        QAccessibleInterface* cell = table->cellAt(row, 0);
+        ASSERT_NE(cell, nullptr) << id.toStdString();
+        EXPECT_TRUE(cell->state().checkable) << id.toStdString();
+        EXPECT_EQ(bool(cell->state().checked), id == "10.3") << id.toStdString();
+    }
 }
 
 // Chooses `path` in the save dialog and checks what it offered.
