@@ -113,7 +113,7 @@ void PlaySelection::setOwnCodes(std::string_view typed) {
     const genie::Console console = sheets::consoleOf(platform_);
     for (std::string& text : typedCodes(typed)) {
         Result<genie::Decoded> decoded = genie::decode(text, console);
-        own_.push_back(OwnCode{std::move(text), std::move(decoded), std::nullopt});
+        own_.push_back(OwnCode{std::move(text), std::move(decoded), std::nullopt, {}});
     }
     checkOwnCodes();
 }

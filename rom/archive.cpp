@@ -17,16 +17,6 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 
-std::string lowerExtension(std::string_view name) {
-    const std::size_t slash = name.find_last_of("/\\");
-    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return {};
-    std::string ext(name.substr(dot + 1));
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 bool hasRomExtension(std::string_view name) {
     static constexpr std::array<std::string_view, 7> kExtensions{"nes", "unh", "unf", "sfc", "smc", "swc", "fig"};
     const std::string ext = lowerExtension(name);

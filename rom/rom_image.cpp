@@ -18,16 +18,6 @@ constexpr std::size_t kCopierHeaderSize = 512;
 constexpr std::size_t kNesBank = 8 * kKiB;
 constexpr std::size_t kSnesMinimum = 32 * kKiB;
 
-std::string lowerExtension(std::string_view name) {
-    const std::size_t slash = name.find_last_of("/\\");
-    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0) return {};
-    std::string ext(name.substr(dot + 1));
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
-}
-
 std::string baseName(std::string_view name) {
     const std::size_t slash = name.find_last_of("/\\");
     return std::string(slash == std::string_view::npos ? name : name.substr(slash + 1));
@@ -259,6 +249,16 @@ Result<RomImage> readSnes(std::string_view name, std::span<const std::uint8_t> b
 }
 
 }  // namespace
+
+std::string lowerExtension(std::string_view name) {
+    const std::size_t slash = name.find_last_of("/\\");
+    if (slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return {};
+    std::string ext(name.substr(dot + 1));
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext;
+}
 
 std::string_view consoleName(Console console) { return console == Console::NES ? "NES" : "SNES"; }
 

@@ -87,6 +87,10 @@ struct RomImage {
     std::span<const std::uint8_t> prg() const;
 };
 
+// The extension of a file name (after its last dot, folders left off) in
+// lower case; empty when there is none ("x.NES" -> "nes", ".hidden" -> "").
+std::string lowerExtension(std::string_view name);
+
 // "NES, iNES, mapper 0, 32 KiB PRG + 8 KiB CHR", "SNES, HiROM, 4 MiB, "SUPER METROID"".
 std::string describe(const RomImage& image);
 

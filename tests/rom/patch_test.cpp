@@ -215,7 +215,9 @@ TEST(Patch, RefusalsNameTheCodeAndTheirReason) {
         const rom::PatchPlan plan = rom::planPatch(*c.rom, c.codes);
         ASSERT_EQ(plan.refusals.size(), 1u);
         EXPECT_EQ(plan.refusals[0].refusal, c.refusal);
-        if (!c.message.empty()) EXPECT_EQ(plan.refusals[0].message(), c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(plan.refusals[0].message(), c.message);
+        }
         EXPECT_FALSE(std::string(rom::refusalReason(c.refusal)).empty());
         const Result<std::string> r = rom::patchRom(*c.rom, c.codes);
         ASSERT_FALSE(r.ok());

@@ -32,12 +32,12 @@ namespace quorvantis::ui {
 
 using toolkit::fromUtf8;
 using toolkit::plural;
+using toolkit::sentence;
 using namespace play_controls;
 
 namespace {
 
 constexpr int kRomTypingMs = 400;  // a pause in typing a ROM path reads it
-constexpr std::size_t kLogLines = 12;  // RetroArch's last lines, in the message of its failure
 
 std::filesystem::path toPath(const QString& path) {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -49,19 +49,7 @@ QString codesText(const std::vector<genie::Decoded>& codes) {
     return texts.join(QStringLiteral(" + "));
 }
 
-// A message as a sentence: a capital first letter, a full stop at the end.
-QString sentence(QString text) {
-    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
-    if (!text.isEmpty()) text[0] = text[0].toUpper();
-    return text;
-}
-
 }  // namespace
-
-struct PlayDialog::Cores {
-    std::optional<std::filesystem::path> retroArch;
-    std::vector<play::Core> found;
-};
 
 PlayDialog::PlayDialog(const PlayDialogRequest& request, QWidget* parent)
     : toolkit::Window(
@@ -374,91 +362,6 @@ Error PlayDialog::failed(const QString& message) {
 }
 
 void PlayDialog::setStatus(const QString& text) { setInfo(statusLabel_, text); }
-
-bool PlayDialog::ask(const QString& question) {
-    QMessageBox box(QMessageBox::Question, windowTitle(), question, QMessageBox::Yes | QMessageBox::No, this);
-    box.setObjectName(QStringLiteral("playQuestion"));
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
-}
-
-Status PlayDialog::play() {
-    if (launchWatch_->starting()) return {};  // being started; the button is disabled meanwhile
-    if (!missing_.isEmpty()) return failed(missing_);
-    if (romTypingTimer_->isActive() || romField_->text() != romFieldRead_) readRomNow();
-    Result<play::PlayRequest> request = selection_.playRequest();
-    if (!request) return failed(fromUtf8(request.error().message));
-    if (selection_.romCheck()->needsConsent() &&
-        !ask(QStringLiteral("%1\n\nPlay it with these codes all the same?")
-                 .arg(sentence(fromUtf8(selection_.romCheck()->message)))))
-        return {};
-    if (launchWatch_->running() &&
-        !ask(QStringLiteral("RetroArch is still playing %1. Start another RetroArch?").arg(launchedWith_)))
-        return {};
-    const std::size_t enabled = std::count_if(request->cheats.begin(), request->cheats.end(),
-                                              [](const sheets::Cheat& cheat) { return cheat.enabled; });
-    const int core = coreChoice_->currentIndex();
-    if (core >= 0 && std::size_t(core) < cores_->found.size()) request->core = cores_->found[std::size_t(core)];
-    request->retroArch = cores_->retroArch;
-    const Result<play::Prepared> prepared = play::prepare(*request, play::Environment::current());
-    if (!prepared) return failed(fromUtf8(prepared.error().message));
-    if (Status started = launchWatch_->start(*prepared); !started)
-        return failed(fromUtf8(started.error().message));
-
-    launchedWith_ = QStringLiteral("%1 with %2")
-                        .arg(whatIsPlayed(), enabled == 0 ? QStringLiteral("no code") : plural(enabled, "code", "codes"));
-    setStatus(QStringLiteral("Starting %1 in RetroArch...").arg(launchedWith_));
-    updateCommands();
-    return {};
-}
-
-void PlayDialog::launchChanged(const play::LaunchStatus& status) {
-    if (status.afterRunning) {
-        // It had run; now it has ended, and the line says so.
-        if (status.state == play::LaunchState::Finished)
-            setStatus(QStringLiteral("RetroArch played %1 and has ended.").arg(launchedWith_));
-        else
-            setInfo(statusLabel_,
-                    sentence(QStringLiteral("RetroArch played %1 and then failed: %2")
-                                 .arg(launchedWith_, fromUtf8(status.message))),
-                    true);
-        updateCommands();
-        return;
-    }
-    QString failure;
-    switch (status.state) {
-        case play::LaunchState::Starting:
-            // No word came: RetroArch was left to itself.
-            setStatus(QStringLiteral("RetroArch was started with %1.").arg(launchedWith_));
-            break;
-        case play::LaunchState::Running:
-            setStatus(QStringLiteral("RetroArch is playing %1.").arg(launchedWith_));
-            break;
-        case play::LaunchState::Finished:
-            setStatus(QStringLiteral("RetroArch played %1 and has ended.").arg(launchedWith_));
-            break;
-        case play::LaunchState::Failed: {
-            failure = QStringLiteral("RetroArch could not play %1: %2").arg(launchedWith_, fromUtf8(status.message));
-            if (!failure.endsWith(QLatin1Char('.'))) failure += QLatin1Char('.');
-            // The end of what it printed says why; the whole of it is kept.
-            const QString tail = fromUtf8(play::lastLines(status.output, kLogLines)).trimmed();
-            const QString log = status.log.empty() ? QString() : QFile::decodeName(status.log.c_str());
-            QString message = failure;
-            if (!tail.isEmpty()) {
-                message += QStringLiteral("\n\nRetroArch's last lines");
-                if (!log.isEmpty()) message += QStringLiteral(" (its whole log: %1)").arg(QDir::toNativeSeparators(log));
-                message += QStringLiteral(":\n%1").arg(tail);
-            } else if (!log.isEmpty()) {
-                message += QStringLiteral("\n\nRetroArch's log: %1").arg(QDir::toNativeSeparators(log));
-            }
-            (void)failed(message);
-            setStatus(failure);
-            break;
-        }
-    }
-    updateCommands();
-    emit launchSettled(failure);
-}
 
 Status PlayDialog::exportChosen() {
     Result<play::PlaySelection::Chosen> chosen = selection_.chosen();

@@ -9,13 +9,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "base/result.h"
 #include "catalogue/catalogue.h"
 #include "play/play_selection.h"
+#include "play/retroarch.h"
 #include "ui/toolkit/window.h"
 
 class QComboBox;
@@ -135,7 +138,11 @@ private:
     play::PlaySelection selection_;
     QString title_;
     QString romFieldRead_;  // the ROM field's text when it was last read
-    struct Cores;
+    // RetroArch and the cores found for the sheet's console.
+    struct Cores {
+        std::optional<std::filesystem::path> retroArch;
+        std::vector<play::Core> found;
+    };
     std::unique_ptr<Cores> cores_;
     QString missing_;  // what keeps Play from working, in words; empty when nothing does
     QString launchedWith_;  // "1942 with 2 codes", for the status line

@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,7 +16,6 @@
 #include <QToolTip>
 #include <utility>
 
-#include "sheets/cheat_formats.h"
 #include "sheets/sheet_model.h"
 #include "ui/codes/cheat_file_export.h"
 #include "ui/codes/rom_file.h"
@@ -29,10 +26,7 @@
 #include "ui/toolkit/file_drops.h"
 #include "ui/toolkit/fonts.h"
 #include "ui/toolkit/notice.h"
-#include "ui/toolkit/pdf_file.h"
-#include "ui/toolkit/printing.h"
 #include "ui/toolkit/rich_text_view.h"
-#include "ui/toolkit/save_dialog.h"
 #include "ui/toolkit/text.h"
 #include "ui/toolkit/twips.h"
 #include "ui/toolkit/window.h"
@@ -352,46 +346,6 @@ void SheetWindow::openPlay() {
     // The entry where the menu was opened, or under the text cursor.
     request.paragraph = menuParagraph_ ? *menuParagraph_ : paragraphAt(view_->textCursor().blockNumber());
     openPlayDialog(this, request);
-}
-
-QString SheetWindow::fileName() const { return toolkit::fileNameFor(title_, QString::fromStdString(key_)); }
-
-void SheetWindow::confirmSaved(const QString& path) {
-    notice_->announce(QStringLiteral("Saved %1").arg(QFileInfo(path).fileName()));
-}
-
-Status SheetWindow::exportCheats() {
-    if (codes().entries().empty()) return tellFailure(this, QStringLiteral("This sheet has no codes to export."));
-    CheatFileExport what;
-    what.platform = platform_;
-    what.baseName = fileName();
-    what.write = [this](sheets::CheatFormat format) {
-        return sheets::exportCheats(codes().sheet(), platform_, format);
-    };
-    const Result<std::optional<QString>> written = exportCheatFile(this, what);
-    if (!written) return written.error();
-    if (*written) confirmSaved(**written);
-    return {};
-}
-
-Status SheetWindow::saveAsPdf() {
-    const auto choice = toolkit::askSaveFile(this, QStringLiteral("Save as PDF"), fileName(),
-                                             {{QStringLiteral("PDF document"), QStringLiteral("pdf")}});
-    if (!choice) return {};
-    if (const Status saved = toolkit::saveViewAsPdf(*view_, choice->path, windowTitle()); !saved)
-        return tellSaveFailure(this, choice->path, saved.error());
-    confirmSaved(choice->path);
-    return {};
-}
-
-toolkit::PrintJob* SheetWindow::print() {
-    auto* job = toolkit::PrintJob::start(*view_, windowTitle(), this);
-    connect(job, &toolkit::PrintJob::finished, this, [this](const QString& failure) {
-        if (!failure.isEmpty())
-            toolkit::showMessage(this, QStringLiteral("printFailureMessage"),
-                                 QStringLiteral("Could not print: %1").arg(failure));
-    });
-    return job;
 }
 
 bool SheetWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -29,16 +29,21 @@ void keepFileDialogStateOffDisk() {
     (void)done;
 }
 
+void setUpFileDialog(QFileDialog& dialog, const char* objectName, QFileDialog::AcceptMode accept,
+                     QFileDialog::FileMode files) {
+    keepFileDialogStateOffDisk();
+    dialog.setObjectName(QString::fromLatin1(objectName));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(files);
+}
+
 std::optional<QString> askOpenFile(QWidget* parent, const QString& caption, const QStringList& filters,
                                    const QString& folder) {
     QString start = !lastFolder().isEmpty() && QDir(lastFolder()).exists() ? lastFolder() : QDir::homePath();
     if (!folder.isEmpty() && QDir(folder).exists()) start = folder;
-    keepFileDialogStateOffDisk();
     QFileDialog dialog(parent, caption, start);
-    dialog.setObjectName(QString::fromLatin1(kOpenDialogName));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
+    setUpFileDialog(dialog, kOpenDialogName, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);
         dialog.selectNameFilter(filters.front());

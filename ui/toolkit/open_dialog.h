@@ -2,6 +2,7 @@
 // and reachable by tests), as the save dialog beside it.
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -28,5 +29,11 @@ std::optional<QString> askOpenFile(QWidget* parent, const QString& caption, cons
 // a place that cannot be written and the folders are remembered for the
 // session only (askOpenFile, askSaveFile).
 void keepFileDialogStateOffDisk();
+
+// Sets up a file dialog as every file dialog of the program is: Qt's own (the
+// same on every desktop, and one that tests can drive), named `objectName`,
+// its state kept off disk.
+void setUpFileDialog(QFileDialog& dialog, const char* objectName, QFileDialog::AcceptMode accept,
+                     QFileDialog::FileMode files);
 
 }  // namespace quorvantis::toolkit

@@ -42,12 +42,8 @@ std::optional<SaveChoice> askSaveFile(QWidget* parent, const QString& caption, c
                                       const std::vector<FileType>& types) {
     if (types.empty()) return std::nullopt;
     const QString start = !lastFolder().isEmpty() && QDir(lastFolder()).exists() ? lastFolder() : QDir::homePath();
-    keepFileDialogStateOffDisk();
     QFileDialog dialog(parent, caption, start);
-    dialog.setObjectName(QString::fromLatin1(kSaveDialogName));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
+    setUpFileDialog(dialog, kSaveDialogName, QFileDialog::AcceptSave, QFileDialog::AnyFile);
     QStringList filters;
     for (const FileType& type : types) filters << filterOf(type);
     dialog.setNameFilters(filters);

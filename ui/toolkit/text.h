@@ -18,6 +18,13 @@ inline QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.d
 inline Error failure(const QString& cause) { return errorOf(cause.toStdString()); }
 inline QString causeOf(const Error& error) { return fromUtf8(error.message); }
 
+// A message as a sentence: a capital first letter, a full stop at the end.
+inline QString sentence(QString text) {
+    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+}
+
 // A count and its noun: "1 code", "3 codes".
 inline QString plural(std::size_t n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
