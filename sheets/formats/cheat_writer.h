@@ -15,16 +15,16 @@
 
 namespace quorvantis::sheets::formats {
 
-using Writer = ExportedCheats (*)(std::span<const Cheat> cheats, genie::Console console);
+using Writer = Result<ExportedCheats> (*)(std::span<const Cheat> cheats, genie::Console console);
 
-ExportedCheats writeRetroArch(std::span<const Cheat> cheats, genie::Console console);  // retroarch.cpp
-ExportedCheats writeFceux(std::span<const Cheat> cheats, genie::Console console);  // fceux.cpp
-ExportedCheats writeSnes9x(std::span<const Cheat> cheats, genie::Console console);  // snes9x.cpp
-ExportedCheats writeMesen(std::span<const Cheat> cheats, genie::Console console);  // mesen.cpp
-ExportedCheats writeFxpak(std::span<const Cheat> cheats, genie::Console console);  // fxpak.cpp
-ExportedCheats writeEverDriveN8(std::span<const Cheat> cheats, genie::Console console);  // everdrive_n8.cpp
-ExportedCheats writeEverDriveSnes(std::span<const Cheat> cheats, genie::Console console);  // everdrive_snes.cpp
-ExportedCheats writeMister(std::span<const Cheat> cheats, genie::Console console);  // mister.cpp
+Result<ExportedCheats> writeRetroArch(std::span<const Cheat> cheats, genie::Console console);  // retroarch.cpp
+Result<ExportedCheats> writeFceux(std::span<const Cheat> cheats, genie::Console console);  // fceux.cpp
+Result<ExportedCheats> writeSnes9x(std::span<const Cheat> cheats, genie::Console console);  // snes9x.cpp
+Result<ExportedCheats> writeMesen(std::span<const Cheat> cheats, genie::Console console);  // mesen.cpp
+Result<ExportedCheats> writeFxpak(std::span<const Cheat> cheats, genie::Console console);  // fxpak.cpp
+Result<ExportedCheats> writeEverDriveN8(std::span<const Cheat> cheats, genie::Console console);  // everdrive_n8.cpp
+Result<ExportedCheats> writeEverDriveSnes(std::span<const Cheat> cheats, genie::Console console);  // everdrive_snes.cpp
+Result<ExportedCheats> writeMister(std::span<const Cheat> cheats, genie::Console console);  // mister.cpp
 
 // The canonical codes of a cheat, joined by separator.
 std::string joinedCodes(const Cheat& cheat, std::string_view separator);

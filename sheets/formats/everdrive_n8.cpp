@@ -21,7 +21,7 @@ constexpr std::size_t kSlots = 8;
 
 }  // namespace
 
-ExportedCheats writeEverDriveN8(std::span<const Cheat> cheats, genie::Console) {
+Result<ExportedCheats> writeEverDriveN8(std::span<const Cheat> cheats, genie::Console) {
     std::vector<bool> kept(cheats.size(), false);
     std::size_t used = 0;
     std::vector<std::string> leftOutOn, leftOut;

@@ -7,7 +7,7 @@
 
 namespace quorvantis::sheets::formats {
 
-ExportedCheats writeEverDriveSnes(std::span<const Cheat> cheats, genie::Console) {
+Result<ExportedCheats> writeEverDriveSnes(std::span<const Cheat> cheats, genie::Console) {
     ExportedCheats file;
     std::vector<std::string> on;
     for (const Cheat& cheat : cheats) {

@@ -21,7 +21,7 @@ std::string hexLower(unsigned value, int digits) {
 
 }  // namespace
 
-ExportedCheats writeFceux(std::span<const Cheat> cheats, genie::Console) {
+Result<ExportedCheats> writeFceux(std::span<const Cheat> cheats, genie::Console) {
     std::string text;
     for (const Cheat& cheat : cheats) {
         const std::size_t parts = cheat.codes.size();
@@ -37,7 +37,7 @@ ExportedCheats writeFceux(std::span<const Cheat> cheats, genie::Console) {
             text += name + "\n";
         }
     }
-    return {text, {}};
+    return ExportedCheats{text, {}};
 }
 
 }  // namespace quorvantis::sheets::formats

@@ -38,7 +38,7 @@ bool isWorkRam(std::uint32_t address) {
 
 }  // namespace
 
-ExportedCheats writeFxpak(std::span<const Cheat> cheats, genie::Console) {
+Result<ExportedCheats> writeFxpak(std::span<const Cheat> cheats, genie::Console) {
     ExportedCheats file;
     file.bytes = "---\n";
     std::vector<std::string> tooMany, switchedOff, workRam;

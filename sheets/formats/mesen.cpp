@@ -8,7 +8,7 @@
 
 namespace quorvantis::sheets::formats {
 
-ExportedCheats writeMesen(std::span<const Cheat> cheats, genie::Console console) {
+Result<ExportedCheats> writeMesen(std::span<const Cheat> cheats, genie::Console console) {
     using Json = nlohmann::ordered_json;
     Json list = Json::array();
     for (const Cheat& cheat : cheats) {
@@ -23,7 +23,7 @@ ExportedCheats writeMesen(std::span<const Cheat> cheats, genie::Console console)
     file["Cheats"] = std::move(list);
     // Bytes that are no UTF-8 (never in a compiled-in sheet) become U+FFFD
     // rather than an exception.
-    return {file.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", {}};
+    return ExportedCheats{file.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", {}};
 }
 
 }  // namespace quorvantis::sheets::formats

@@ -12,9 +12,9 @@
 // without compare (a SNES Game Genie code has none). Cheats start switched off;
 // switched on in the core's menu, their codes are sent in the order of the
 // names and a core keeps the first 32: the notes say which of the chosen
-// cheats' codes that drops. The zip's entries are stored, not compressed;
-// CRC-32 from zlib.
-#include <zlib.h>
+// cheats' codes that drops. The zip's entries are stored, not compressed.
+#include <archive.h>
+#include <archive_entry.h>
 
 #include <algorithm>
 #include <cctype>
@@ -69,70 +69,48 @@ struct Entry {
     std::string data;
 };
 
-// A zip of stored entries, dated 1980-01-01 so that the same cheats give the
+// The zip of the entries, written by libarchive: each entry stored as a
+// plain file (rw-r--r--) dated 1980-01-01, so that the same cheats give the
 // same bytes.
-std::string zipOf(const std::vector<Entry>& entries) {
-    std::string zip, directory;
+Result<std::string> zipOf(const std::vector<Entry>& entries) {
+    std::string zip;
+    struct archive* a = archive_write_new();
+    if (!a) return errorOf("the zip cannot be made: out of memory");
+    const auto fail = [&]() -> Result<std::string> {
+        Error error = errorOf(std::string("the zip cannot be made: ") +
+                              (archive_error_string(a) ? archive_error_string(a) : "libarchive failed"));
+        archive_write_free(a);
+        return error;
+    };
+    const auto append = [](struct archive*, void* out, const void* bytes, size_t size) -> la_ssize_t {
+        static_cast<std::string*>(out)->append(static_cast<const char*>(bytes), size);
+        return static_cast<la_ssize_t>(size);
+    };
+    if (archive_write_set_format_zip(a) != ARCHIVE_OK || archive_write_set_options(a, "zip:compression=store") != ARCHIVE_OK ||
+        archive_write_set_bytes_per_block(a, 0) != ARCHIVE_OK ||
+        archive_write_open(a, &zip, nullptr, append, nullptr) != ARCHIVE_OK)
+        return fail();
     for (const Entry& entry : entries) {
-        const auto crc = static_cast<std::uint32_t>(
-            crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(entry.data.data()),
-                  static_cast<uInt>(entry.data.size())));
-        const bool ascii = std::all_of(entry.name.begin(), entry.name.end(),
-                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-        const std::uint32_t flags = ascii ? 0 : 0x0800;  // bit 11: the name is UTF-8
-        const auto offset = static_cast<std::uint32_t>(zip.size());
-        const auto size = static_cast<std::uint32_t>(entry.data.size());
-        const auto nameSize = static_cast<std::uint32_t>(entry.name.size());
-
-        put32(zip, 0x04034B50);  // local file header
-        put16(zip, 10);  // version needed: 1.0, stored
-        put16(zip, flags);
-        put16(zip, 0);  // stored
-        put16(zip, 0);  // time
-        put16(zip, 0x0021);  // date: 1980-01-01
-        put32(zip, crc);
-        put32(zip, size);
-        put32(zip, size);
-        put16(zip, nameSize);
-        put16(zip, 0);  // no extra field
-        zip += entry.name;
-        zip += entry.data;
-
-        put32(directory, 0x02014B50);  // central directory header
-        put16(directory, 0x0314);  // made by: Unix, 2.0
-        put16(directory, 10);
-        put16(directory, flags);
-        put16(directory, 0);
-        put16(directory, 0);
-        put16(directory, 0x0021);
-        put32(directory, crc);
-        put32(directory, size);
-        put32(directory, size);
-        put16(directory, nameSize);
-        put16(directory, 0);  // extra field
-        put16(directory, 0);  // comment
-        put16(directory, 0);  // disk
-        put16(directory, 0);  // internal attributes
-        put32(directory, 0100644u << 16);  // external attributes: a plain file, rw-r--r--
-        put32(directory, offset);
-        directory += entry.name;
+        struct archive_entry* e = archive_entry_new();
+        archive_entry_set_pathname_utf8(e, entry.name.c_str());
+        archive_entry_set_filetype(e, AE_IFREG);
+        archive_entry_set_perm(e, 0644);
+        archive_entry_set_size(e, static_cast<la_int64_t>(entry.data.size()));
+        archive_entry_set_mtime(e, 315532800, 0);  // 1980-01-01, the first date a zip holds
+        const bool written = archive_write_header(a, e) == ARCHIVE_OK &&
+                             archive_write_data(a, entry.data.data(), entry.data.size()) ==
+                                 static_cast<la_ssize_t>(entry.data.size());
+        archive_entry_free(e);
+        if (!written) return fail();
     }
-    const auto directoryOffset = static_cast<std::uint32_t>(zip.size());
-    zip += directory;
-    put32(zip, 0x06054B50);  // end of central directory
-    put16(zip, 0);
-    put16(zip, 0);
-    put16(zip, static_cast<std::uint32_t>(entries.size()));
-    put16(zip, static_cast<std::uint32_t>(entries.size()));
-    put32(zip, static_cast<std::uint32_t>(directory.size()));
-    put32(zip, directoryOffset);
-    put16(zip, 0);  // no comment
+    if (archive_write_close(a) != ARCHIVE_OK) return fail();
+    archive_write_free(a);
     return zip;
 }
 
 }  // namespace
 
-ExportedCheats writeMister(std::span<const Cheat> cheats, genie::Console) {
+Result<ExportedCheats> writeMister(std::span<const Cheat> cheats, genie::Console) {
     std::vector<Entry> entries;
     std::vector<const Cheat*> of;  // the cheat of each entry
     std::set<std::string> taken;  // the names so far, in lower case
@@ -151,8 +129,10 @@ ExportedCheats writeMister(std::span<const Cheat> cheats, genie::Console) {
         of.push_back(&cheat);
     }
 
+    Result<std::string> zip = zipOf(entries);
+    if (!zip) return zip.error();
     ExportedCheats file;
-    file.bytes = zipOf(entries);
+    file.bytes = std::move(*zip);
 
     // The chosen cheats in the order the main program sends them.
     std::vector<std::size_t> order;

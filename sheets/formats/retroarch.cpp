@@ -5,7 +5,7 @@
 
 namespace quorvantis::sheets::formats {
 
-ExportedCheats writeRetroArch(std::span<const Cheat> cheats, genie::Console) {
+Result<ExportedCheats> writeRetroArch(std::span<const Cheat> cheats, genie::Console) {
     std::string text = "cheats = " + std::to_string(cheats.size()) + "\n";
     for (std::size_t i = 0; i < cheats.size(); ++i) {
         const std::string n = "cheat" + std::to_string(i);
@@ -14,7 +14,7 @@ ExportedCheats writeRetroArch(std::span<const Cheat> cheats, genie::Console) {
         text += n + "_code = \"" + codes + "\"\n";
         text += n + "_enable = " + (cheats[i].enabled ? "true" : "false") + "\n";
     }
-    return {text, {}};
+    return ExportedCheats{text, {}};
 }
 
 }  // namespace quorvantis::sheets::formats

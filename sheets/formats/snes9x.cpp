@@ -6,7 +6,7 @@
 
 namespace quorvantis::sheets::formats {
 
-ExportedCheats writeSnes9x(std::span<const Cheat> cheats, genie::Console) {
+Result<ExportedCheats> writeSnes9x(std::span<const Cheat> cheats, genie::Console) {
     std::string text;
     for (const Cheat& cheat : cheats) {
         std::string name = cheat.name;
@@ -16,7 +16,7 @@ ExportedCheats writeSnes9x(std::span<const Cheat> cheats, genie::Console) {
         if (cheat.enabled) text += "  enable\n";
         text += "\n";
     }
-    return {text, {}};
+    return ExportedCheats{text, {}};
 }
 
 }  // namespace quorvantis::sheets::formats

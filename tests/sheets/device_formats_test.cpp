@@ -182,14 +182,17 @@ std::vector<std::pair<std::string, std::vector<Record>>> readMister(const std::s
     EXPECT_EQ(word(zip, end), 0x06054B50u);
     const std::uint32_t count = half(zip, end + 10);
     std::size_t central = word(zip, end + 16);
+    // As the MiSTer's zip library reads it: the central directory says where
+    // each entry lies, its method, size and CRC-32.
     for (std::uint32_t n = 0; n < count; ++n) {
         EXPECT_EQ(word(zip, central), 0x02014B50u);
+        EXPECT_EQ(half(zip, central + 10), 0u) << "not stored";
+        const std::uint32_t crc = word(zip, central + 16);
+        const std::size_t size = word(zip, central + 20);
+        const std::size_t centralName = half(zip, central + 28), centralExtra = half(zip, central + 30),
+                          comment = half(zip, central + 32);
         const std::size_t local = word(zip, central + 42);
-        const std::size_t centralName = half(zip, central + 28);
         EXPECT_EQ(word(zip, local), 0x04034B50u);
-        EXPECT_EQ(half(zip, local + 8), 0u) << "not stored";
-        const std::uint32_t crc = word(zip, local + 14);
-        const std::size_t size = word(zip, local + 18);
         const std::size_t nameSize = half(zip, local + 26), extra = half(zip, local + 28);
         const std::string name = zip.substr(local + 30, nameSize);
         EXPECT_EQ(name, zip.substr(central + 46, centralName));
@@ -202,7 +205,7 @@ std::vector<std::pair<std::string, std::vector<Record>>> readMister(const std::s
         for (std::size_t at = 0; at + 16 <= data.size(); at += 16)
             records.push_back({word(data, at), word(data, at + 4), word(data, at + 8), word(data, at + 12)});
         cheats.emplace_back(name.substr(0, name.size() - 3), records);
-        central += 46 + centralName;
+        central += 46 + centralName + centralExtra + comment;
     }
     std::stable_sort(cheats.begin(), cheats.end(), [](const auto& a, const auto& b) {
         const std::size_t n = std::min(a.first.size(), b.first.size());
