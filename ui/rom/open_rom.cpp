@@ -32,15 +32,6 @@ void tell(QWidget* over, const QString& text) {
 
 QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
-// The fault of a failed read (the message names the file itself), as a
-// sentence's end.
-QString causeOf(const Error& error) {
-    QString cause = fromUtf8(error.cause);
-    if (!cause.isEmpty()) cause[0] = cause[0].toLower();
-    if (!cause.endsWith(u'.')) cause += u'.';
-    return cause;
-}
-
 // Which ROM of an archive holding several: a small list, the first chosen;
 // none when the user cancels.
 std::optional<std::string> askMember(const QString& path, const std::vector<std::string>& names, QWidget* over) {
@@ -64,7 +55,8 @@ std::optional<std::string> askMember(const QString& path, const std::vector<std:
 std::optional<rom::RomImage> readRom(const QString& path, QWidget* over) {
     const std::filesystem::path file(QFile::encodeName(path).toStdString());
     const auto failed = [&](const Error& error) {
-        tell(over, QStringLiteral("Could not read the ROM \"%1\": %2").arg(fileNameOf(path), causeOf(error)));
+        tell(over, QStringLiteral("Could not read the ROM \"%1\": %2")
+                       .arg(fileNameOf(path), toolkit::sentenceEnd(fromUtf8(error.cause))));
         return std::nullopt;
     };
     if (!rom::isArchiveFile(file)) {

@@ -18,9 +18,7 @@ namespace {
 
 // The system's text for `error` as a failure, as saveFileWhole gives it.
 Error systemFailure(int error) {
-    QString cause = QString::fromLocal8Bit(std::strerror(error));
-    if (!cause.isEmpty()) cause[0] = cause[0].toLower();
-    Error failed = failure(cause + QLatin1Char('.'));
+    Error failed = failure(sentenceEnd(QString::fromLocal8Bit(std::strerror(error))));
     failed.code = error;
     return failed;
 }

@@ -85,10 +85,7 @@ Status saveFileWhole(const QString& path, std::string_view bytes) {
     const std::filesystem::path target(QFile::encodeName(path).toStdString());
     const Status written = writeFileWhole(target, bytes);
     if (written) return {};
-    QString cause = QString::fromLocal8Bit(written.error().cause.c_str());
-    if (!cause.isEmpty()) cause[0] = cause[0].toLower();
-    if (!cause.endsWith(QLatin1Char('.'))) cause += QLatin1Char('.');
-    Error error = failure(cause);
+    Error error = failure(sentenceEnd(QString::fromLocal8Bit(written.error().cause.c_str())));
     error.code = written.error().code;
     return error;
 }

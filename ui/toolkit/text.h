@@ -25,6 +25,14 @@ inline QString sentence(QString text) {
     return text;
 }
 
+// A fault as the end of a sentence that names the thing itself:
+// "Permission denied" -> "permission denied.".
+inline QString sentenceEnd(QString text) {
+    if (!text.isEmpty()) text[0] = text[0].toLower();
+    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    return text;
+}
+
 // A count and its noun: "1 code", "3 codes".
 inline QString plural(std::size_t n, const char* one, const char* many) {
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
