@@ -11,6 +11,7 @@
 
 #include "archive_images.h"
 #include "command_process.h"
+#include "rom_files_test.h"
 #include "genie/genie.h"
 #include "patch_readers.h"
 #include "rom_images.h"
@@ -24,28 +25,7 @@ using Outcome = quorvantis::command_test::ProcessResult;
 using quorvantis::command_test::slurp;
 using genie::Console;
 
-class PatchCommandTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("quorvantis-patch-command-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    Outcome run(const std::vector<std::string>& args) {
-        return quorvantis::command_test::runProcess(QUORVANTIS_SHEETS_COMMAND, args, dir_);
-    }
-    std::string file(const std::string& name, const Bytes& bytes) {
-        const fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
-        return p.string();
-    }
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    fs::path dir_;
-};
+class PatchCommandTest : public quorvantis::command_test::RomFilesTest {};
 
 genie::Patch patchOf(std::string_view code, Console console = Console::NES) {
     return genie::decode(code, console)->patch;

@@ -12,6 +12,7 @@
 
 #include "archive_images.h"
 #include "command_process.h"
+#include "rom_files_test.h"
 #include "genie/genie.h"
 #include "rom_images.h"
 #include "sheets/sheet_model.h"
@@ -30,27 +31,7 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
-class RomCommandTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::path(::testing::TempDir()) / ("quorvantis-rom-command-" + std::to_string(std::random_device{}()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    Result run(const std::vector<std::string>& args) {
-        return quorvantis::command_test::runProcess(QUORVANTIS_SHEETS_COMMAND, args, dir_);
-    }
-    std::string file(const std::string& name, const Bytes& bytes) {
-        const fs::path p = dir_ / name;
-        std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                 static_cast<std::streamsize>(bytes.size()));
-        return p.string();
-    }
-    fs::path dir_;
-};
+class RomCommandTest : public quorvantis::command_test::RomFilesTest {};
 
 // 1942 (Japan, USA) (En), the release nes1942's codes were made for: NROM,
 // 32 KiB PRG + 8 KiB CHR, CRC-32 171251E3. The image holds the compare byte of
