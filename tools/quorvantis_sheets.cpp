@@ -13,6 +13,7 @@
 #include "tools/patch_command.h"
 #include "tools/play_command.h"
 #include "tools/rom_command.h"
+#include "tools/scan_command.h"
 #include "tools/sheet_commands.h"
 
 #ifndef QUORVANTIS_VERSION
@@ -36,6 +37,7 @@ std::span<const cli::Subcommand> subcommands() {
         quorvantis::kExportCommand,
         quorvantis::kFindCommand,
         quorvantis::kRomCommand,
+        quorvantis::kScanCommand,
         quorvantis::kReleasesCommand,
         quorvantis::kPlayCommand,
         quorvantis::kPatchCommand,

@@ -163,6 +163,11 @@ TEST_F(SheetsCommandTest, EveryErrorNamesItsCommandAndAWrongCommandLineItsUsage)
         {{"rom", "game.sfc", "--speed"}, 2, "quorvantis-sheets: rom: unknown option --speed"},
         {{"rom", "/no/such.nes"}, 1, "quorvantis-sheets: rom: cannot read /no/such.nes: No such file or directory"},
         {{"rom", "notes.nes"}, 1, "quorvantis-sheets: rom: notes.nes: the file is empty"},
+        {{"scan"}, 2, "quorvantis-sheets: scan: PATH is missing"},
+        {{"scan", ".", "--jobs"}, 2, "quorvantis-sheets: scan: --jobs needs a value"},
+        {{"scan", ".", "--jobs", "0"}, 2, "quorvantis-sheets: scan: --jobs takes a number from 1 to 64, not 0"},
+        {{"scan", ".", "--jobs", "2x"}, 2, "quorvantis-sheets: scan: --jobs takes a number from 1 to 64, not 2x"},
+        {{"scan", "/no/such/folder"}, 2, "quorvantis-sheets: scan: /no/such/folder: no such file or folder"},
         {{"releases", "--data", "--out", "f"}, 2, "quorvantis-sheets: releases: --data needs a value"},
         {{"releases", "--out", "f"}, 2, "quorvantis-sheets: releases: --data DIR is missing"},
         {{"releases", "--data", "/no/such", "--out", "f"}, 1, "quorvantis-sheets: releases: nothing written: cannot read /no/such/roms.json: No such file or directory"},
@@ -226,7 +231,7 @@ TEST_F(SheetsCommandTest, HelpIsEachCommandsOwnAndVersionPrintsTheVersion) {
     EXPECT_EQ(general.status, 0);
     EXPECT_TRUE(general.out.starts_with("usage: quorvantis-sheets COMMAND")) << general.out;
     EXPECT_EQ(general.err, "");
-    const char* commands[] = {"index", "write", "check", "check-file", "text", "decode", "encode", "export", "find", "patch"};
+    const char* commands[] = {"index", "write", "check", "check-file", "text", "decode", "encode", "export", "find", "scan", "patch"};
     std::vector<std::string> pages;
     for (const char* command : commands) {
         EXPECT_TRUE(contains(general.out, std::string("\n  ") + command + " ")) << command;
