@@ -454,6 +454,11 @@ void YourGamesWindow::openGame(int row) {
         tell(QStringLiteral("Could not open \"%1\": %2").arg(name, toolkit::sentenceEnd(fromUtf8(opened.error().message))));
         return;
     }
+    // A modal sheet has closed again: back to the games.
+    if (isVisible() && !QApplication::activeModalWidget()) {
+        raise();
+        activateWindow();
+    }
 }
 
 void YourGamesWindow::playGame(int row) {
