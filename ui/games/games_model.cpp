@@ -99,7 +99,10 @@ QVariant GamesModel::data(const QModelIndex& index, int role) const {
             return text(row, index.column());
         case Qt::ToolTipRole:
             if (index.column() == File) return fullName(row);
-            if (index.column() == Codes && !row.isRom()) return text(row, Codes);
+            if (index.column() == Codes || index.column() == Release) {
+                const QString shown = text(row, index.column());
+                if (!shown.isEmpty()) return shown;  // whole, where the column cuts it
+            }
             return {};
         default:
             return {};

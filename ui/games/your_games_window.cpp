@@ -142,7 +142,7 @@ YourGamesWindow::YourGamesWindow(QWidget* mainWindow) : QWidget(mainWindow), mai
     gamesTable_->verticalHeader()->setDefaultSectionSize(gamesTable_->fontMetrics().height() + 6);
     gamesTable_->horizontalHeader()->setStretchLastSection(true);
     gamesTable_->horizontalHeader()->setHighlightSections(false);
-    const int widths[] = {200, 50, 150, 190, 90, 65};
+    const int widths[] = {220, 55, 120, 170, 90, 65};  // the codes take the rest
     for (int c = 0; c < int(std::size(widths)); ++c) gamesTable_->setColumnWidth(c, widths[c]);
     gamesTable_->setSortingEnabled(true);
     gamesTable_->sortByColumn(GamesModel::File, Qt::AscendingOrder);
