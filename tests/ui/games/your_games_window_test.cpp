@@ -374,6 +374,17 @@ TEST_F(YourGamesTest, AFolderDroppedOnTheMainWindowOpensYourGamesOnIt) {
     ASSERT_TRUE(remembered);
     EXPECT_EQ(remembered->size(), 1u);
 
+    // A folder named like a ROM is a folder all the same: scanned, no message.
+    const QString empty = games_.filePath("Empty.nes");
+    ASSERT_TRUE(QDir().mkdir(empty));
+    main_->activateWindow();
+    QTRY_VERIFY(main_->isActiveWindow());
+    ASSERT_TRUE(dropOn(main_, middle, empty));
+    QTRY_VERIFY(window->folders() == std::vector<fs::path>{toPath(empty)});
+    QTRY_VERIFY_WITH_TIMEOUT(!window->scanning(), 20000);
+    EXPECT_EQ(table(window)->rowCount(), 0);
+    EXPECT_TRUE(main_->findChildren<QMessageBox*>().isEmpty());
+
     // Ctrl+G on the main window brings the one window back.
     window->hide();
     main_->activateWindow();
