@@ -5,7 +5,10 @@
 # Ctrl+F) with a search typed, the same sheet opened with File > Open ROM...
 # (Ctrl+O) from a synthetic ROM and checked against it, the About window, and
 # the Play dialog of 1942 (F5 in its sheet) with codes chosen and a synthetic
-# ROM, made here and removed afterwards, whose bytes make most of the codes fit.
+# ROM, made here and removed afterwards, whose bytes make most of the codes fit;
+# then Your Games (File > Your Games..., Ctrl+G) on a folder of synthetic ROMs
+# (scripts/screens/synthetic_games.py), remembered in a configuration folder
+# of its own, so the user's own remembered folders are neither read nor written.
 #
 #   scripts/screenshots.sh [PROGRAM [OUT_DIR]]
 #
@@ -39,6 +42,12 @@ shot() {
     mv -f "$out/.$2.png" "$out/$2.png"
     echo "$out/$2.png"
 }
+
+# The remembered folders of Your Games: a folder of synthetic games, in a
+# configuration folder made for this run.
+games_dir=$(mktemp -d -t games.XXXXXX)
+python3 "$root/scripts/screens/synthetic_games.py" "$games_dir/games" "$games_dir/config"
+export XDG_CONFIG_HOME=$games_dir/config
 
 "$prog" &
 app=$!
@@ -168,3 +177,20 @@ fi
 rm -rf "$rom_dir"
 xdotool mousemove --window "$sheet" 40 512 click 1 # Close
 gone '^1942 \[NES\] - Quorvantis$'
+
+# Your Games, where the program has it: the remembered folder scanned, the
+# table sorted by file name and a row chosen.
+xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+xdotool key ctrl+g
+if games=$(timeout 5 xdotool search --sync --onlyvisible --name '^Your Games$' | head -n 1) && [ -n "$games" ]; then
+    sleep 1.5
+    xdotool windowfocus --sync "$games" 2>/dev/null || true
+    xdotool key Tab Down Down
+    xdotool mousemove --window "$games" 880 480 # the pointer out of the way
+    sleep 0.5
+    shot "$games" your-games
+    xdotool key Escape
+else
+    echo "no Your Games window (File > Your Games..., Ctrl+G) in this program: your-games.png not taken" >&2
+fi
+rm -rf "$games_dir"

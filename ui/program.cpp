@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue.h"
 #include "ui/find/find_window.h"
+#include "ui/games/your_games_window.h"
 #include "ui/info/info_windows.h"
 #include "ui/main/main_window.h"
 #include "ui/rom/open_rom.h"
@@ -33,8 +34,12 @@ MainWindow* startProgram() {
                      [mainWindow] { showFindWindow(mainWindow, mainWindow); });
     QObject::connect(mainWindow, &MainWindow::openRomRequested, mainWindow,
                      [mainWindow] { askAndOpenRom(mainWindow); });
+    QObject::connect(mainWindow, &MainWindow::yourGamesRequested, mainWindow,
+                     [mainWindow] { showYourGamesWindow(mainWindow); });
     QObject::connect(mainWindow, &MainWindow::fileDropped, mainWindow,
                      [mainWindow](const QString& path) { openRom(path, mainWindow); });
+    QObject::connect(mainWindow, &MainWindow::folderDropped, mainWindow,
+                     [mainWindow](const QString& path) { showYourGamesWindow(mainWindow, path); });
     setSheetDropCommand([main = QPointer<QWidget>(mainWindow)](SheetWindow& sheet, const QString& path) {
         openRomOnSheet(path, sheet, main.data());
     });

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -105,7 +106,12 @@ MainWindow::MainWindow(QWidget* parent)
         control->setFocus(Qt::TabFocusReason);
         break;
     }
-    toolkit::acceptFileDrops(this, [this](const QString& path) { emit fileDropped(path); });
+    toolkit::acceptFileDrops(this, [this](const QString& path) {
+        if (QFileInfo(path).isDir())
+            emit folderDropped(path);
+        else
+            emit fileDropped(path);
+    });
 }
 
 toolkit::StackedList* MainWindow::list(Platform platform, LetterGroup group) const {
@@ -134,6 +140,12 @@ void MainWindow::buildMenus(QMenuBar* bar) {
     openRom->setShortcutContext(Qt::WindowShortcut);
     addAction(openRom);
     connect(openRom, &QAction::triggered, this, &MainWindow::openRomRequested);
+    QAction* yourGames =
+        toolkit::addMenuItem(file, QStringLiteral("mnuFileYourGames"), QStringLiteral("Your Games..."));
+    yourGames->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    yourGames->setShortcutContext(Qt::WindowShortcut);
+    addAction(yourGames);
+    connect(yourGames, &QAction::triggered, this, &MainWindow::yourGamesRequested);
     toolkit::addMenuSeparator(file, QStringLiteral("mnuFileSpace"));
     QAction* exit = toolkit::addMenuItem(file, QStringLiteral("mnuFileExit"), QStringLiteral("Exit"));
     exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));

@@ -39,8 +39,12 @@ signals:
     void findRequested();
     // File > Open ROM... or Ctrl+O.
     void openRomRequested();
+    // File > Your Games... or Ctrl+G.
+    void yourGamesRequested();
     // A file dropped on the window (a ROM, the user hopes).
     void fileDropped(const QString& path);
+    // A folder dropped on the window (of games, the user hopes).
+    void folderDropped(const QString& path);
     void stuffNesSpecsRequested();
     void stuffSnesSpecsRequested();
     void stuffAboutRequested();

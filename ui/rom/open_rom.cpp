@@ -117,6 +117,17 @@ void openRom(const QString& path, QWidget* mainWindow) {
                          .arg(fileNameOf(path), consoleText(image->console)));
 }
 
+Status openFoundRom(const QString& path, const std::string& member, QWidget* mainWindow) {
+    const std::filesystem::path file(QFile::encodeName(path).toStdString());
+    Result<rom::RomImage> image = member.empty() ? rom::readRom(file) : rom::readArchiveRom(file, member);
+    if (!image) return image.error();
+    const rom::Identification identification = rom::identify(*image, image->fileName);
+    if (openIdentified(*image, identification, path, mainWindow)) return {};
+    return errorOf(QStringLiteral("\"%1\" is not a known release of any %2 game in the catalogue, so it has no sheet.")
+                       .arg(fromUtf8(image->fileName), consoleText(image->console))
+                       .toStdString());
+}
+
 void openRomOnSheet(const QString& path, SheetWindow& sheet, QWidget* mainWindow) {
     QPointer<SheetWindow> target(&sheet);
     const std::optional<rom::RomImage> image = readRom(path, &sheet);

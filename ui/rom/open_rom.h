@@ -13,6 +13,9 @@
 #pragma once
 
 #include <QString>
+#include <string>
+
+#include "base/result.h"
 
 class QWidget;
 
@@ -31,6 +34,12 @@ void askAndOpenRom(QWidget* mainWindow);
 // Opens the sheet of the ROM at `path` at the corner of `mainWindow`, in the
 // window mode of the sheet's list row, with the ROM attached.
 void openRom(const QString& path, QWidget* mainWindow);
+
+// Opens the sheet of a ROM found earlier (the Your Games window): the file at
+// `path`, or its archive member `member` when that is not empty, read again
+// and opened as openRom opens it. Says nothing itself: the Error tells why
+// nothing opened (the file cannot be read any more, no game is known for it).
+Status openFoundRom(const QString& path, const std::string& member, QWidget* mainWindow);
 
 // A file dropped on `sheet`. Another game's sheet opens at the corner of
 // `mainWindow` (of the sheet itself when there is none).

@@ -385,7 +385,7 @@ TEST_F(MainWindowTest, TabVisitsTheControlsThatCanBeSeenInTheFixedOrderAndWrapsA
     EXPECT_EQ(focused()->objectName(), "lstQ");
 }
 
-TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindOpenRomAndExitHaveShortcuts) {
+TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindOpenRomYourGamesAndExitHaveShortcuts) {
     auto* bar = window_->findChild<QMenuBar*>();
     ASSERT_NE(bar, nullptr);
     const QList<QAction*> menus = bar->actions();
@@ -399,6 +399,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindOpenRomAnd
     const std::vector<std::vector<Item>> expected{
         {{"mnuFileFind", "Find...", false},
          {"mnuFileOpenRom", "Open ROM...", false},
+         {"mnuFileYourGames", "Your Games...", false},
          {"mnuFileSpace", "", true},
          {"mnuFileExit", "Exit", false}},
         {{"mnuStuffNES", "NES Specs", false},
@@ -415,6 +416,7 @@ TEST_F(MainWindowTest, MenusHaveTheirItemsWithoutAccessKeysAndOnlyFindOpenRomAnd
             EXPECT_EQ(items[i]->isSeparator(), separator);
             const QKeySequence shortcut = name == "mnuFileFind"      ? QKeySequence(QKeySequence::Find)
                                           : name == "mnuFileOpenRom" ? QKeySequence(QKeySequence::Open)
+                                          : name == "mnuFileYourGames" ? QKeySequence(Qt::CTRL | Qt::Key_G)
                                           : name == "mnuFileExit"    ? QKeySequence(Qt::CTRL | Qt::Key_Q)
                                                                      : QKeySequence();
             EXPECT_EQ(items[i]->shortcut(), shortcut) << name.toStdString();

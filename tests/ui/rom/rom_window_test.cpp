@@ -633,7 +633,7 @@ TEST_F(RomWindowTest, CtrlShiftOInASheetChecksItAgainstAnUnknownRomByKeyboard) {
 }
 
 TEST_F(RomWindowTest, BadFilesUnknownRomsAndTheOtherConsoleGetAMessageAndChangeNothing) {
-    QDir(roms_.path({})).mkdir(QStringLiteral("Folder.nes"));
+    // (A folder dropped opens Your Games: tests/ui/games.)
     struct Case {
         const char* file;
         std::string bytes;  // none: not written
@@ -641,7 +641,6 @@ TEST_F(RomWindowTest, BadFilesUnknownRomsAndTheOtherConsoleGetAMessageAndChangeN
     };
     const Case cases[] = {
         {"empty.nes", std::string(), "Could not read the ROM \"empty.nes\": the file is empty."},
-        {"Folder.nes", std::string(), "Could not read the ROM \"Folder.nes\": it is a folder, not a file."},
         {"gone.nes", std::string(), "Could not read the ROM \"gone.nes\": no such file or directory."},
         {"short.nes", rom_test::text(rom_test::inesHeader(2, 1)) + std::string(100, '\0'), nullptr},
         {"notes.txt", std::string("some notes\n"), nullptr},
