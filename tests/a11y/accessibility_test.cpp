@@ -349,8 +349,10 @@ TEST(PlayDialogAccessibility, EveryControlSaysWhatItIsForAndARowReadsWhole) {
     // A combo box reads its current value; its name is for the label relation.
     EXPECT_EQ(dialog.coreChoice()->accessibleName(), "Emulator core");
     EXPECT_EQ(role(dialog.coreChoice()), QAccessible::ComboBox);
-    // A row is read with its number, description and codes, and says whether
-    // it is checked.
+    // A row is read with its number, description and codes from its tick,
+    // a check box (what Orca reads over AT-SPI as "check box, not checked"),
+    // which says whether it is checked; its toggle action ticks the row as
+    // Space does.
     QTreeWidgetItem* first = dialog.codesList()->topLevelItem(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->data(0, Qt::AccessibleTextRole).toString(), "1, Both Players Start With 9 Rolls, PASIOALE");
@@ -359,10 +361,82 @@ TEST(PlayDialogAccessibility, EveryControlSaysWhatItIsForAndARowReadsWhole) {
     QAccessibleInterface* cell = list->tableInterface()->cellAt(0, 0);
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->text(QAccessible::Name), "1, Both Players Start With 9 Rolls, PASIOALE");
+    EXPECT_EQ(cell->role(), QAccessible::CheckBox);
     EXPECT_TRUE(cell->state().checkable);
     EXPECT_FALSE(cell->state().checked);
     first->setCheckState(0, Qt::Checked);
     EXPECT_TRUE(cell->state().checked);
+    ASSERT_NE(cell->actionInterface(), nullptr);
+    cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(first->checkState(0), Qt::Unchecked);
+    EXPECT_FALSE(cell->state().checked);
+    cell->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(dialog.checkedIds(), QStringList{"1"});
+    // The row's other cells are read as before.
+    QAccessibleInterface* codes = list->tableInterface()->cellAt(0, 1);
+    ASSERT_NE(codes, nullptr);
+    EXPECT_EQ(codes->role(), QAccessible::TreeItem);
+    EXPECT_EQ(codes->text(QAccessible::Name), "PASIOALE");
+}
+
+// A list ticked in one column (toolkit::setCheckBoxColumn): its children
+// are numbered as a tree view numbers them in its events (the header's
+// cells, then row by row), and stay so when columns come and rows go; only
+// the cells of that column that can be ticked are check boxes.
+TEST(ToolkitAccessibility, TheTicksOfACheckBoxColumnAreCheckBoxes) {
+    QTreeWidget tree;
+    tree.setColumnCount(2);
+    tree.setHeaderLabels({QStringLiteral("Tick"), QStringLiteral("Text")});
+    for (const char* text : {"one", "two", "three"}) {
+        auto* item = new QTreeWidgetItem(&tree, {QString::fromLatin1(text), QString::fromLatin1(text) + "!"});
+        if (QLatin1String(text) != QLatin1String("two")) item->setCheckState(0, Qt::Unchecked);
+    }
+    tk::setCheckBoxColumn(&tree, 0);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QAccessibleInterface* list = accessible(&tree);
+    ASSERT_NE(list->tableInterface(), nullptr);
+    EXPECT_EQ(list->role(), QAccessible::Tree);
+
+    auto expectRead = [&](const QStringList& rows) {
+        const int columns = tree.columnCount();
+        ASSERT_EQ(list->childCount(), (rows.size() + 1) * columns);
+        for (int i = 0; i < list->childCount(); ++i) {
+            SCOPED_TRACE("child " + std::to_string(i));
+            QAccessibleInterface* child = list->child(i);
+            ASSERT_NE(child, nullptr);
+            EXPECT_EQ(list->indexOfChild(child), i);
+            EXPECT_EQ(child->parent(), list);
+            if (i < columns) {
+                EXPECT_EQ(child->role(), QAccessible::ColumnHeader);
+                EXPECT_EQ(child->text(QAccessible::Name), tree.headerItem()->text(i));
+                continue;
+            }
+            const int row = i / columns - 1, column = i % columns;
+            EXPECT_EQ(list->tableInterface()->cellAt(row, column), child);
+            QAccessibleTableCellInterface* cell = child->tableCellInterface();
+            ASSERT_NE(cell, nullptr);
+            EXPECT_EQ(cell->rowIndex(), row);
+            EXPECT_EQ(cell->columnIndex(), column);
+            const QString text = rows[row] + (column == 0 ? "" : column == 1 ? "!" : "?");
+            EXPECT_EQ(child->text(QAccessible::Name), text);
+            const bool tick = column == 0 && rows[row] != "two";
+            EXPECT_EQ(child->role(), tick ? QAccessible::CheckBox : QAccessible::TreeItem);
+            EXPECT_EQ(bool(child->state().checkable), tick);
+        }
+    };
+    expectRead({"one", "two", "three"});
+    list->tableInterface()->cellAt(2, 0)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    EXPECT_EQ(tree.topLevelItem(2)->checkState(0), Qt::Checked);
+    EXPECT_TRUE(list->tableInterface()->cellAt(2, 0)->state().checked);
+
+    tree.setColumnCount(3);
+    for (int row = 0; row < tree.topLevelItemCount(); ++row)
+        tree.topLevelItem(row)->setText(2, tree.topLevelItem(row)->text(0) + "?");
+    tree.headerItem()->setText(2, QStringLiteral("More"));
+    delete tree.topLevelItem(0);
+    expectRead({"two", "three"});
+    EXPECT_TRUE(list->tableInterface()->cellAt(1, 0)->state().checked);
 }
 
 TEST(ToolkitAccessibility, ALinkIsPressedThroughItsAction) {

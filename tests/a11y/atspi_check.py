@@ -5,8 +5,10 @@ For the main window, a sheet window and its Play dialog, both specs windows,
 About and Find it checks
 the names, descriptions, roles and states of the controls, and that no name
 is a control's internal identifier; it moves the focus with real key events
-(xdotool) and reads the name of the object that has the focus. Every window
-is reached from the keyboard alone, and Ctrl+Q ends the program.
+(xdotool) and reads the name of the object that has the focus. The Play
+dialog's ticks read as check boxes, checked or not, also where ticking one
+choice of a set unticks another (a Play dialog opened from Find). Every
+window is reached from the keyboard alone, and Ctrl+Q ends the program.
 
     atspi_check.py PID ARTIFACT_DIR
 
@@ -32,7 +34,7 @@ IDENTIFIER = re.compile(
 # Roles that a screen reader announces by name: each must have one.
 NAMED_ROLES = {
     "frame", "dialog", "push button", "list", "label", "heading", "image", "link", "text",
-    "menu item", "popup menu", "list item", "table cell", "combo box",
+    "menu item", "popup menu", "list item", "table cell", "combo box", "check box",
 }
 
 pid = int(sys.argv[1])
@@ -295,6 +297,22 @@ def on_name_change(event):
         pass
 
 
+# Ticks announced, as a screen reader hears of them: (role, name, checked).
+ticks_heard = []
+
+
+def on_checked(event):
+    try:
+        ticks_heard.append((event.source.getRoleName(), event.source.name, bool(event.detail1)))
+    except Exception:
+        pass
+
+
+def heard_tick(name, checked):
+    wait_for(lambda: f'"{name}" announced as {"" if checked else "not "}checked; heard {ticks_heard}',
+             lambda: ("check box", name, checked) in ticks_heard)
+
+
 def breadcrumb_reads(main, text):
     """The breadcrumb reads text, and said so when it changed."""
 
@@ -412,6 +430,32 @@ def open_sheet_from(games):
     window_gone("1942 [NES] - Quorvantis")
 
 
+def tick_cells(codes):
+    """The first cell of every row of the Play dialog's codes, its tick."""
+    table = codes.queryTable()
+    return [table.getAccessibleAt(row, 0) for row in range(table.nRows)]
+
+
+def ticks_fault(codes, ticked):
+    """Every row's tick reads as a check box (or at least as checkable),
+    checked just when the row is one of `ticked` (names); a fault in words,
+    or None."""
+    cells = tick_cells(codes)
+    if not cells:
+        return "the codes have no rows"
+    for cell in cells:
+        st = states(cell)
+        if cell.getRoleName() != "check box" and "checkable" not in st:
+            return f'the tick of "{cell.name}" reads as a {cell.getRoleName()}, not as a check box'
+        if ("checked" in st) != (cell.name in ticked):
+            return f'the row "{cell.name}" is {"" if "checked" in st else "not "}checked'
+    return None
+
+
+def ticks_read(codes, ticked, when):
+    wait_for(lambda: f"{when}: {ticks_fault(codes, ticked)}", lambda: ticks_fault(codes, ticked) is None)
+
+
 def check_play_dialog():
     """F5 in the sheet window: the Play dialog, its controls named, walked by
     Tab, a code switched on with Space and an own code typed; Esc closes it."""
@@ -439,33 +483,15 @@ def check_play_dialog():
     def first_row_checked():
         return any(c.name == first and "checked" in states(c) for c in children(codes))
 
-    def check_cells():
-        """The first cell of every row, where its check box is."""
-        table = codes.queryTable()
-        return [table.getAccessibleAt(row, 0) for row in range(table.nRows)]
-
-    def rows_checked(expected):
-        """Every row's check cell is checked as expected (by its reading); a
-        fault in words, or None. Qt's AT-SPI bridge carries no checkable
-        state (Qt's own interface has it, see accessibility_test.cpp), so
-        that is not asked for here."""
-        cells = check_cells()
-        if not cells:
-            return "the codes have no rows"
-        for cell in cells:
-            st = states(cell)
-            if ("checked" in st) != (cell.name in expected):
-                return f'the row "{cell.name}" is {"" if "checked" in st else "not "}checked'
-        return None
-
     if first_row_checked():
         fail("a code is switched on before the user chose it")
-    if (fault := rows_checked(set())) is not None:
+    if (fault := ticks_fault(codes, set())) is not None:
         fail(fault)
+    ticks_heard.clear()
     keys("space")
     wait_for(f'Space to switch on "{first}"', first_row_checked)
-    wait_for(lambda: f'only "{first}" checked, every row checkable: {rows_checked({first})}',
-             lambda: rows_checked({first}) is None)
+    ticks_read(codes, {first}, f'only "{first}" checked')
+    heard_tick(first, True)
     keys("Tab")
     focus_is("Your own codes", "text")
     subprocess.run(["xdotool", "type", "--delay", "40", "SXIOPO"], check=True)
@@ -588,9 +614,8 @@ def check_about():
     window_gone("About Quorvantis")
 
 
-def check_find_window():
-    """File > Find...: the query, the console filter and the results, and a
-    result opened with Enter."""
+def open_find():
+    """File > Find... from the main window's menu; the focus in the query."""
     focus_x_window("Quorvantis")
     keys("F10")
     menu_open("File")
@@ -598,7 +623,13 @@ def check_find_window():
     keys("Return")
     find = top_window("Find", "frame")
     focus_x_window("Find - Quorvantis")
-    query = focus_is("Find games and codes", "text")
+    return find, focus_is("Find games and codes", "text")
+
+
+def check_find_window():
+    """File > Find...: the query, the console filter and the results, and a
+    result opened with Enter."""
+    find, query = open_find()
     subprocess.run(["xdotool", "type", "--delay", "40", "1942"], check=True)
     wait_for("results for 1942",
              lambda: one(snapshot(find), "list", "Results").count > 0)
@@ -618,6 +649,60 @@ def check_find_window():
         fail(f"the console filter is labelled by {labels}, not by \"Console:\"")
     keys("Tab")
     focus_is("Results", "list")
+    keys("Escape")
+    window_gone("Find")
+
+
+def check_play_choices():
+    """F5 on a code found in Find: the Play dialog of Ninja Gaiden with that
+    entry's row current, whose codes are a "one of 3" choice (10.1 to 10.3,
+    rows that exclude each other). Every tick reads as a check box; Space
+    ticks 10.1, and ticking 10.3 then unticks 10.1: both ticks read as they
+    now are, and a screen reader hears of both."""
+    find, _ = open_find()
+    subprocess.run(["xdotool", "type", "--delay", "40", "EOTSSI"], check=True)
+
+    def found():
+        results = [n for n in snapshot(find, into_lists=True) if n.parent_role == "list"]
+        return any("EOTSSI" in n.name for n in results)
+
+    wait_for("the code EOTSSI found", found)
+    caption = "Play - Ninja Gaiden [NES] - Quorvantis"
+    keys("F5")
+    dialog = top_window(caption, "dialog")
+    focus_x_window(caption)
+    codes = focus_is("Codes of Ninja Gaiden")
+    check_names("Play dialog of Ninja Gaiden", snapshot(dialog, into_lists=True))
+
+    def row(number):
+        names = [c.name for c in tick_cells(codes) if c.name.startswith(f"{number}, ")]
+        if len(names) != 1:
+            fail(f"the Play dialog has {len(names)} rows numbered {number}")
+        return names[0]
+
+    def current_is(name):
+        wait_for(f'the focus on the row "{name}"',
+                 lambda: any(c.name == name and "focused" in states(c) for c in tick_cells(codes)))
+
+    first, third = row("10.1"), row("10.3")
+    row("10.2")
+    current_is(first)
+    ticks_read(codes, set(), "no code chosen yet")
+    ticks_heard.clear()
+    keys("space")
+    ticks_read(codes, {first}, f'Space on "{first}"')
+    heard_tick(first, True)
+    keys("Down", "Down")
+    current_is(third)
+    ticks_heard.clear()
+    keys("space")
+    ticks_read(codes, {third}, f'"{third}" ticked, which unticks "{first}"')
+    heard_tick(third, True)
+    heard_tick(first, False)
+    keys("Escape")
+    window_gone(caption)
+    focus_x_window("Find - Quorvantis")
+    focus_is("Find games and codes", "text")
     keys("Escape")
     window_gone("Find")
 
@@ -649,6 +734,7 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     wait_for("Quorvantis on the accessibility bus", application)
     pyatspi.Registry.registerEventListener(on_name_change, "object:property-change:accessible-name")
+    pyatspi.Registry.registerEventListener(on_checked, "object:state-changed:checked")
     main_window = check_main_window()
     games = walk_main_window_by_keyboard(main_window)
     open_sheet_from(games)
@@ -658,6 +744,7 @@ def main():
     check_specs_window("SNES", "SNES Specs", "CPU: 65c816 16-bit 3.58 / 2.68 Mhz", "alt")
     check_about()
     check_find_window()
+    check_play_choices()
     exit_with_ctrl_q()
     print(f"atspi: every window read and walked by keyboard; trees in {out_dir}")
 

@@ -93,6 +93,8 @@ void PlayDialog::buildControls() {
         codesList_, QStringLiteral("Codes of %1").arg(title_),
         QStringLiteral("The sheet's codes, one a row with a check box; Space or Enter switches the current row on or "
                        "off. Rows marked \u201Cone of\u201D patch the same byte: only one of them can be on."));
+    // Each row's tick is read as a check box (checked or not), as it looks.
+    toolkit::setCheckBoxColumn(codesList_, kNumber);
     auto* codesCaption =
         makeCaption(this, QStringLiteral("lblCodes"), QStringLiteral("&Codes to switch on:"), codesList_);
 

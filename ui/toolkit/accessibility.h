@@ -1,12 +1,14 @@
 // What screen readers and other assistive tools learn about a control: a
-// name and a description written for a listener, and for the few controls
-// whose kind Qt cannot tell (windows, headings, links, rules) their role.
+// name and a description written for a listener, for the few controls whose
+// kind Qt cannot tell (windows, headings, links, rules) their role, and for
+// a list ticked in one column, that its ticks are check boxes.
 // Object names are for the program; these texts are for people.
 #pragma once
 
 #include <QList>
 #include <QString>
 
+class QTreeView;
 class QWidget;
 
 namespace quorvantis::toolkit {
@@ -33,6 +35,15 @@ void setAccessibleRole(QWidget* control, AccessibleRole role);
 // than in their stacking order. For a container whose later controls must
 // lie over earlier ones although they come first when read.
 void setReadingOrder(QWidget* container, const QList<QWidget*>& order);
+
+// Screen readers read the cells of `view`'s column `column` whose items can
+// be ticked as check boxes, checked or not checked, and hear when a tick
+// changes (also one that the program changes, as a choice that unticks
+// another row); the other cells, the names and the keys stay as they were.
+// A cell's toggle action ticks or unticks it as Space does. Nothing changes
+// on the screen. For a list whose rows have no rows below them and are all
+// shown (accessibility_check_boxes.cpp).
+void setCheckBoxColumn(QTreeView* view, int column);
 
 // Drops the interface made for `control` before an interface of another kind
 // is to be made for it (while an assistive tool is listening, building a
