@@ -239,7 +239,7 @@ TEST_F(YourGamesTest, EnterOpensAKnownRowsSheetWithItsRomAndUnknownRowsAndPlayOn
 
     // A plain file and an archive member both open nes1942 (modal, as its list
     // row) checked against the ROM.
-    for (const QString file : {QStringLiteral("1942.nes"), QStringLiteral("pack.zip: one/1942 copy.nes")}) {
+    for (const QString& file : {QStringLiteral("1942.nes"), QStringLiteral("pack.zip: one/1942 copy.nes")}) {
         focusRow(window, file);
         QString key, band;
         const int seen = test::handleWindows(
