@@ -5,6 +5,7 @@
 
 #include "base/file_io.h"
 #include "play/process.h"
+#include "rom/rom_image.h"
 #include "sheets/cheat_formats.h"
 
 namespace quorvantis::play {
@@ -90,6 +91,19 @@ Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
     if (!fs::is_regular_file(request.rom, ec)) return errorOf("no ROM at " + request.rom.string() + ": not a file");
     const fs::path rom = fs::absolute(request.rom, ec);
     if (ec) return errorOf("cannot find the ROM " + request.rom.string() + ": " + ec.message());
+    // RetroArch takes a member of an archive as ARCHIVE#MEMBER when the
+    // archive's name ends in .zip or .7z (in any case), and then names the
+    // cheat file after the member's own file name, without its folders.
+    std::string content = rom.string();
+    std::string baseName = rom.stem().string();
+    if (!request.member.empty()) {
+        const std::string kind = rom::lowerExtension(rom.filename().string());
+        if (kind != "zip" && kind != "7z")
+            return errorOf("RetroArch plays a ROM inside an archive only from a .zip or .7z file, and " +
+                           request.rom.string() + " is neither: unpack " + request.member + " and play that file");
+        content += '#' + request.member;
+        baseName = fs::path(request.member).stem().string();
+    }
 
     std::optional<fs::path> retroArch = request.retroArch ? request.retroArch : findRetroArch(env);
     if (!retroArch) return errorOf(missingRetroArchMessage());
@@ -153,13 +167,13 @@ Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
     prepared.folder = *folder;
     prepared.ownFolder = !request.folder;
     prepared.config = *folder / "retroarch.cfg";
-    prepared.cheatFile = *folder / *library / (rom.stem().string() + ".cht");
+    prepared.cheatFile = *folder / *library / (baseName + ".cht");
+    prepared.content = content;
     prepared.configText = privateConfig(userConfig, *folder, user.parent_path());
     prepared.cheatText = cheats->bytes;  // RetroArch's files hold every cheat: no notes
     prepared.core = core;
     prepared.library = *library;
-    prepared.command = {retroArch->string(), "--config", prepared.config.string(), "-L", core.path.string(),
-                        rom.string()};
+    prepared.command = {retroArch->string(), "--config", prepared.config.string(), "-L", core.path.string(), content};
 
     const Status written = writeFiles(prepared);
     if (!written) {
