@@ -56,6 +56,11 @@ struct Prepared {
     std::vector<std::string> command;  // retroarch --config CONFIG -L CORE CONTENT
 };
 
+// What RetroArch is given to play: the ROM's path, or for a member of an
+// archive "ARCHIVE#MEMBER", which RetroArch opens only in an archive whose
+// name ends in .zip or .7z (in any case); another archive is an Error.
+Result<std::string> contentOf(const std::filesystem::path& rom, std::string_view member);
+
 // Checks the request and writes the folder; nothing of the user's is written.
 // Reads the user's configuration as it is now. An Error's message is for the
 // user: RetroArch or a core missing (with the package), no ROM, ...

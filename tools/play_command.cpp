@@ -75,9 +75,8 @@ int failure(std::ostream& err, std::string_view message) {
 
 int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     cli::Arguments a;
-    if (const Status parsed =
-            cli::parseArguments(args, {"--codes", "--core", "--keep", "--member"}, {"--dry-run", "--force"}, a,
-                                {"--code"});
+    if (const Status parsed = cli::parseArguments(args, {"--codes", "--core", "--keep", "--member"},
+                                                  {"--dry-run", "--force"}, a, {"--code"});
         !parsed)
         return usageError(err, parsed.error().message);
     if (a.positional.size() < 2)
@@ -133,6 +132,9 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
                                        "): choose one with --member NAME");
         }
     }
+    if (member)
+        if (const Result<std::string> content = play::contentOf(romPath, *member); !content)
+            return failure(err, content.error().message);
     const play::RomCheck check = play::checkRom(romPath, key, member ? *member : std::string());
     if (check.verdict == play::RomVerdict::Refused) return failure(err, check.message);
     if (check.needsConsent() && !a.has("--force"))
@@ -176,8 +178,8 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         case play::LaunchState::Running:
         case play::LaunchState::Finished:
             out << (status.state == play::LaunchState::Running ? "RetroArch is running " : "RetroArch ran ")
-                << (member ? std::filesystem::path(*member) : request.rom).filename().string() << " with " << ready.core.displayName << ", " << on << " of "
-                << request.cheats.size() << " cheats on\n";
+                << (member ? std::filesystem::path(*member) : request.rom).filename().string() << " with "
+                << ready.core.displayName << ", " << on << " of " << request.cheats.size() << " cheats on\n";
             return cli::kOk;
         case play::LaunchState::Failed: {
             cli::commandError(err, "play", status.message);

@@ -228,8 +228,10 @@ void PlayDialog::readRom(MemberQuestion question, std::string member) {
             const std::optional<std::string> chosen =
                 askRomMember(this, QStringLiteral("Choose the ROM"), path, several, known ? member : std::string());
             if (!alive) return;
-            if (chosen) member = *chosen;
-            else if (!known) member.clear();
+            if (chosen)
+                member = *chosen;
+            else if (!known)
+                member.clear();
         } else if (!known) {
             member.clear();
         }
@@ -249,7 +251,8 @@ void PlayDialog::readRom(MemberQuestion question, std::string member) {
     } else {
         QString info = !read ? fromUtf8(read.error().message) : fromUtf8(selection_.romSummary());
         // Which ROM of the archive, before what it is.
-        if (!member.empty()) info = QStringLiteral("%1 from %2. %3").arg(fromUtf8(member), QFileInfo(path).fileName(), info);
+        if (!member.empty())
+            info = QStringLiteral("%1 from %2. %3").arg(fromUtf8(member), QFileInfo(path).fileName(), info);
         setInfo(romInfo_, info, !read || selection_.romCheck()->needsConsent());
     }
     showFits();
