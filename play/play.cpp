@@ -5,6 +5,7 @@
 
 #include "base/file_io.h"
 #include "play/process.h"
+#include "rom/rom_image.h"
 #include "sheets/cheat_formats.h"
 
 namespace quorvantis::play {
@@ -83,6 +84,15 @@ bool shellSafe(char c) {
 
 }  // namespace
 
+Result<std::string> contentOf(const fs::path& rom, std::string_view member) {
+    if (member.empty()) return rom.string();
+    const std::string kind = rom::lowerExtension(rom.filename().string());
+    if (kind != "zip" && kind != "7z")
+        return errorOf("RetroArch plays a ROM inside an archive only from a .zip or .7z file, and " + rom.string() +
+                       " is neither: unpack " + std::string(member) + " and play that file");
+    return rom.string() + '#' + std::string(member);
+}
+
 Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
     std::error_code ec;
     if (request.rom.empty()) return errorOf("no ROM chosen");
@@ -90,6 +100,11 @@ Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
     if (!fs::is_regular_file(request.rom, ec)) return errorOf("no ROM at " + request.rom.string() + ": not a file");
     const fs::path rom = fs::absolute(request.rom, ec);
     if (ec) return errorOf("cannot find the ROM " + request.rom.string() + ": " + ec.message());
+    const Result<std::string> content = contentOf(rom, request.member);
+    if (!content) return content.error();
+    // RetroArch names the cheat file after what it plays: the ROM file (an
+    // archive's own name), or a member's file name without its folders.
+    const std::string baseName = (request.member.empty() ? rom : fs::path(request.member)).stem().string();
 
     std::optional<fs::path> retroArch = request.retroArch ? request.retroArch : findRetroArch(env);
     if (!retroArch) return errorOf(missingRetroArchMessage());
@@ -153,13 +168,13 @@ Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
     prepared.folder = *folder;
     prepared.ownFolder = !request.folder;
     prepared.config = *folder / "retroarch.cfg";
-    prepared.cheatFile = *folder / *library / (rom.stem().string() + ".cht");
+    prepared.cheatFile = *folder / *library / (baseName + ".cht");
+    prepared.content = *content;
     prepared.configText = privateConfig(userConfig, *folder, user.parent_path());
     prepared.cheatText = cheats->bytes;  // RetroArch's files hold every cheat: no notes
     prepared.core = core;
     prepared.library = *library;
-    prepared.command = {retroArch->string(), "--config", prepared.config.string(), "-L", core.path.string(),
-                        rom.string()};
+    prepared.command = {retroArch->string(), "--config", prepared.config.string(), "-L", core.path.string(), *content};
 
     const Status written = writeFiles(prepared);
     if (!written) {

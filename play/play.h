@@ -22,6 +22,11 @@ namespace quorvantis::play {
 struct PlayRequest {
     Platform platform = Platform::NES;
     std::filesystem::path rom;
+    // The ROM inside the archive `rom` to play (its path in the archive);
+    // empty: `rom` itself, or the one ROM of an archive. RetroArch is given
+    // it as "ARCHIVE#MEMBER", which it understands for .zip and .7z files
+    // only; another archive is refused.
+    std::string member;
     // The cheats of the file, the chosen ones enabled (sheets::cheatsOf and
     // sheets::ownCheats, with sheets::enableCheats or set by hand). Not empty;
     // enabled cheats that clash are refused.
@@ -39,13 +44,22 @@ struct Prepared {
     std::filesystem::path folder;      // private (0700), under $TMPDIR or the system's temporary folder; or the request's
     bool ownFolder = true;             // the folder was made for this play (discard removes it)
     std::filesystem::path config;      // folder/retroarch.cfg
-    std::filesystem::path cheatFile;   // folder/<library name>/<ROM base name>.cht
+    // folder/<library name>/<base name>.cht, named as RetroArch looks for it:
+    // after the ROM file (an archive: the archive), or after a member's own
+    // file name.
+    std::filesystem::path cheatFile;
+    std::string content;               // what RetroArch plays: the ROM's absolute path, or "ARCHIVE#MEMBER"
     std::string configText;
     std::string cheatText;             // RetroArch format, canonical codes
     Core core;
     std::string library;               // "Nestopia"
-    std::vector<std::string> command;  // retroarch --config CONFIG -L CORE ROM
+    std::vector<std::string> command;  // retroarch --config CONFIG -L CORE CONTENT
 };
+
+// What RetroArch is given to play: the ROM's path, or for a member of an
+// archive "ARCHIVE#MEMBER", which RetroArch opens only in an archive whose
+// name ends in .zip or .7z (in any case); another archive is an Error.
+Result<std::string> contentOf(const std::filesystem::path& rom, std::string_view member);
 
 // Checks the request and writes the folder; nothing of the user's is written.
 // Reads the user's configuration as it is now. An Error's message is for the

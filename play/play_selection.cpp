@@ -144,14 +144,15 @@ bool PlaySelection::ownCodesValid() const {
     return std::all_of(own_.begin(), own_.end(), [](const OwnCode& code) { return bool(code.decoded); });
 }
 
-Status PlaySelection::readRom(const std::filesystem::path& path) {
+Status PlaySelection::readRom(const std::filesystem::path& path, std::string member) {
     romPath_ = path;
+    romMember_ = std::move(member);
     image_.reset();
     check_ = {};
     romRead_ = {};
     for (Row& row : rows_) row.fits.clear();
     if (!path.empty()) {
-        check_ = checkRom(path, key_);
+        check_ = checkRom(path, key_, romMember_);
         if (!check_.image) {
             romRead_ = errorOf(sentence(check_.message));
         } else {
@@ -233,6 +234,7 @@ Result<PlayRequest> PlaySelection::playRequest() const {
     PlayRequest request;
     request.platform = platform_;
     request.rom = romPath_;
+    request.member = romMember_;
     request.cheats = std::move(cheats->cheats);
     return request;
 }

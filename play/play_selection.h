@@ -90,14 +90,19 @@ public:
     bool ownCodesValid() const;
 
     // Reads the ROM at `path`, checks it against the sheet (play::checkRom)
-    // and every code against it; an empty path lets the ROM go. A ROM that
-    // cannot be read, one of the other console or a file that is no ROM is
-    // refused and the error says why (one sentence).
-    Status readRom(const std::filesystem::path& path);
+    // and every code against it; an empty path lets the ROM go. With a
+    // member, the ROM is that member of the archive at `path`, and Play,
+    // Export and the patches take it. A ROM that cannot be read, one of the
+    // other console or a file that is no ROM is refused and the error says
+    // why (one sentence).
+    Status readRom(const std::filesystem::path& path, std::string member = {});
     // What the ROM is to this sheet (this game, another game, no known
     // game); none without a ROM.
     const RomCheck* romCheck() const { return image_ ? &check_ : nullptr; }
     const std::filesystem::path& romPath() const { return romPath_; }
+    // The member of the archive romPath() that is the ROM; empty for a ROM
+    // file, or an archive's only ROM.
+    const std::string& romMember() const { return romMember_; }
     bool hasRom() const { return image_.has_value(); }
     const rom::RomImage* rom() const { return image_ ? &*image_ : nullptr; }
     // What the ROM is and how many codes fit it: "Mega Man 2 (USA), the
@@ -129,6 +134,7 @@ private:
     std::vector<Row> rows_;
     std::vector<OwnCode> own_;
     std::filesystem::path romPath_;
+    std::string romMember_;
     std::optional<rom::RomImage> image_;
     RomCheck check_;  // its image moved to image_
     Status romRead_;  // why the ROM at romPath_ is none

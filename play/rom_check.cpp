@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "catalogue/catalogue.h"
+#include "rom/archive.h"
 #include "sheets/sheet_model.h"
 
 namespace quorvantis::play {
@@ -26,20 +27,12 @@ RomCheck refused(std::string message) {
     return check;
 }
 
-}  // namespace
-
-RomCheck checkRom(const std::filesystem::path& path, std::string_view key) {
-    if (path.empty()) return refused("no ROM file is chosen");
-    Result<rom::RomImage> read = rom::readRom(path);
-    if (!read) return refused(read.error().message);
-    return checkRomImage(std::move(*read), path, key);
-}
-
-RomCheck checkRomImage(rom::RomImage image, const std::filesystem::path& path, std::string_view key) {
+// The check of an image read: `file` names it in messages, `name` is the
+// file name it is identified by.
+RomCheck checkImage(rom::RomImage image, const std::string& file, const std::string& name, std::string_view key) {
     const CatalogueEntry* entry = Catalogue::instance().entryByKey(key);
     if (!entry) return refused("no entry has the key " + std::string(key));
     const std::string title(entry->windowTitle);
-    const std::string file = path.string();
     const genie::Console console = sheets::consoleOf(entry->platform);
     if (image.console != console)
         return refused(file + " is a " + std::string(rom::consoleName(image.console)) + " ROM; " + title +
@@ -47,7 +40,7 @@ RomCheck checkRomImage(rom::RomImage image, const std::filesystem::path& path, s
     if (looksLikeText(image)) return refused(file + ": a text file, not a ROM");
 
     RomCheck check;
-    check.identification = rom::identify(image, path.filename().string());
+    check.identification = rom::identify(image, name);
     const rom::Identification& id = check.identification;
     const auto ofThisGame = [&](const rom::ReleaseMatch& m) { return m.key == key; };
     if (!id.identified()) {
@@ -69,6 +62,26 @@ RomCheck checkRomImage(rom::RomImage image, const std::filesystem::path& path, s
     }
     check.image = std::move(image);
     return check;
+}
+
+}  // namespace
+
+RomCheck checkRom(const std::filesystem::path& path, std::string_view key, std::string_view member) {
+    if (path.empty()) return refused("no ROM file is chosen");
+    if (member.empty()) {
+        Result<rom::RomImage> read = rom::readRom(path);
+        if (!read) return refused(read.error().message);
+        return checkRomImage(std::move(*read), path, key);
+    }
+    Result<rom::RomImage> read = rom::readArchiveRom(path, member);
+    if (!read) return refused(read.error().message);
+    // By the member's own name: the archive's may say nothing of the game.
+    const std::string name = read->fileName;
+    return checkImage(std::move(*read), path.string() + ": " + std::string(member), name, key);
+}
+
+RomCheck checkRomImage(rom::RomImage image, const std::filesystem::path& path, std::string_view key) {
+    return checkImage(std::move(image), path.string(), path.filename().string(), key);
 }
 
 }  // namespace quorvantis::play

@@ -43,8 +43,11 @@ struct RomCheck {
 };
 
 // Reads the ROM at path and checks it against the sheet of the entry key.
-// A key that names no entry refuses every ROM.
-RomCheck checkRom(const std::filesystem::path& path, std::string_view key);
+// A key that names no entry refuses every ROM. With a member, the ROM is
+// that member of the archive at path (rom::readArchiveRom), and the messages
+// name it after the archive ("games.zip: Game.nes"); without one, an archive
+// must hold a single ROM.
+RomCheck checkRom(const std::filesystem::path& path, std::string_view key, std::string_view member = {});
 
 // The same for a ROM already read from path (the dialog reads it once for
 // the marks); the image is kept in the verdict unless it is refused.

@@ -316,13 +316,22 @@ Result<std::vector<std::string>> listArchiveRoms(const fs::path& path) {
 }
 
 Result<RomImage> readArchiveRom(const fs::path& path, std::string_view wanted) {
-    std::optional<Result<RomImage>> found;
+    Result<ArchiveMember> member = readArchiveMember(path, wanted);
+    if (!member) return member.error();
+    return std::move(member->rom);
+}
+
+Result<ArchiveMember> readArchiveMember(const fs::path& path, std::string_view wanted) {
+    std::optional<ArchiveMember> found;
     const Status read = eachMember(path, [&](ArchiveMember&& member) {
         if (member.name != wanted) return true;
-        found.emplace(std::move(member.rom));
+        found.emplace(std::move(member));
         return false;
     });
-    if (found) return std::move(*found);
+    if (found) {
+        if (!found->rom) return found->rom.error();
+        return std::move(*found);
+    }
     if (!read) return read.error();
     return archiveFault(path.string(), "the archive holds no ROM member named \"" + std::string(wanted) + "\"");
 }

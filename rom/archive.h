@@ -93,8 +93,11 @@ bool isArchiveBytes(std::span<const std::uint8_t> bytes);
 // names a member that claimed to be one and why it is not.
 Result<std::vector<std::string>> listArchiveRoms(const std::filesystem::path& path);
 
-// The ROM member `member` of the archive, read whole.
+// The ROM member `member` of the archive, read whole. A member that is not
+// there, or is no ROM (a readme), is an Error naming archive and member.
 Result<RomImage> readArchiveRom(const std::filesystem::path& path, std::string_view member);
+// The same, with the member's own bytes (to write it out as a plain file).
+Result<ArchiveMember> readArchiveMember(const std::filesystem::path& path, std::string_view member);
 
 // The archive's only ROM; an archive holding several is an Error naming
 // them, so that the caller asks which one (listArchiveRoms).

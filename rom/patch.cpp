@@ -127,13 +127,13 @@ Result<RomFile> romFileOf(std::string_view name, std::string bytes) {
     return RomFile{std::move(bytes), std::move(*image)};
 }
 
-Result<RomFile> readRomFile(const std::filesystem::path& path) {
+Result<RomFile> readRomFile(const std::filesystem::path& path, std::string_view member) {
     // A ROM inside an archive is taken with its own bytes, so that it is
     // written out as a plain file.
-    if (isArchiveFile(path)) {
-        Result<ArchiveMember> member = readSingleArchiveMember(path);
-        if (!member) return member.error();
-        return RomFile{std::string(member->bytes.begin(), member->bytes.end()), std::move(*member->rom)};
+    if (!member.empty() || isArchiveFile(path)) {
+        Result<ArchiveMember> read = member.empty() ? readSingleArchiveMember(path) : readArchiveMember(path, member);
+        if (!read) return read.error();
+        return RomFile{std::string(read->bytes.begin(), read->bytes.end()), std::move(*read->rom)};
     }
     // readRom refuses folders, FIFOs and oversized files with its own messages
     // before anything is read whole.

@@ -40,8 +40,9 @@ struct RomFile {
     RomImage image;
 };
 
-// Reads a ROM file whole (as readRom refuses, the same messages).
-Result<RomFile> readRomFile(const std::filesystem::path& path);
+// Reads a ROM file whole (as readRom refuses, the same messages); with a
+// member, that ROM of the archive at path (as readArchiveMember refuses).
+Result<RomFile> readRomFile(const std::filesystem::path& path, std::string_view member = {});
 Result<RomFile> romFileOf(std::string_view name, std::string bytes);
 
 // Where the content starts in the file: after the iNES header and trainer, or

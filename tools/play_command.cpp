@@ -9,6 +9,7 @@
 #include "catalogue/catalogue.h"
 #include "play/play.h"
 #include "play/rom_check.h"
+#include "rom/archive.h"
 #include "sheets/cheat_list.h"
 #include "sheets/sheet_model.h"
 #include "tools/entry_keys.h"
@@ -19,7 +20,7 @@ namespace quorvantis {
 namespace {
 
 constexpr const char* kPlayUsage =
-    "usage: quorvantis-sheets play KEY ROM [--codes N,M,...] [--code CODE]... [--core PATH] [--force]\n"
+    "usage: quorvantis-sheets play KEY ROM [--member NAME] [--codes N,M,...] [--code CODE]... [--core PATH] [--force]\n"
     "       quorvantis-sheets play KEY ROM [...] --dry-run [--keep DIR]\n"
     "\n"
     "Starts RetroArch on ROM with the chosen codes of the sheet KEY switched on, and returns\n"
@@ -28,6 +29,10 @@ constexpr const char* kPlayUsage =
     "The ROM is read and identified first: a file that is no ROM, or one of the other console,\n"
     "is refused; so is a release of another game, whose codes these are not, unless --force\n"
     "is given; a ROM no game is known for (a hack, a translation) is played, and said so.\n"
+    "ROM may be an archive (.zip, .7z, .gz...) holding one ROM: RetroArch is given the archive.\n"
+    "  --member NAME    the ROM NAME of an archive holding several ('quorvantis-sheets rom\n"
+    "                   ARCHIVE' lists them); RetroArch is given ARCHIVE#NAME, which it opens\n"
+    "                   in a .zip or .7z file, and finds the cheat file under NAME's base name\n"
     "  --codes N,M,...  the sheet's entries to switch on, numbered as the sheet shows them:\n"
     "                   12b is entry 12's first alternative codes (12c the second, ...), and\n"
     "                   12.1, 12.2, ... the choices of an entry whose codes patch one byte\n"
@@ -45,10 +50,11 @@ constexpr const char* kPlayUsage =
     "temporary folder holding the cheat file and applies the cheats at load; your own\n"
     "retroarch.cfg and cheat folder are not touched, and the temporary folder is removed when\n"
     "RetroArch exits.\n"
-    "Exit status: 0 started (or printed), 1 it failed (the ROM refused, RetroArch or a core\n"
-    "missing, RetroArch failed at start, ...), 2 a wrong command line (an entry the sheet does\n"
-    "not have, a code that does not decode, chosen codes that patch one byte with different\n"
-    "values, an option without its value).\n";
+    "Exit status: 0 started (or printed), 1 it failed (the ROM refused, a member the archive\n"
+    "does not hold, RetroArch or a core missing, RetroArch failed at start, ...), 2 a wrong\n"
+    "command line (an entry the sheet does not have, a code that does not decode, chosen codes\n"
+    "that patch one byte with different values, an option without its value, --member with a\n"
+    "ROM that is no archive, an archive of several ROMs without --member).\n";
 
 // How long the command waits for the watcher's word beyond the watch time.
 constexpr std::chrono::milliseconds kReportGrace{5000};
@@ -69,8 +75,8 @@ int failure(std::ostream& err, std::string_view message) {
 
 int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     cli::Arguments a;
-    if (const Status parsed =
-            cli::parseArguments(args, {"--codes", "--core", "--keep"}, {"--dry-run", "--force"}, a, {"--code"});
+    if (const Status parsed = cli::parseArguments(args, {"--codes", "--core", "--keep", "--member"},
+                                                  {"--dry-run", "--force"}, a, {"--code"});
         !parsed)
         return usageError(err, parsed.error().message);
     if (a.positional.size() < 2)
@@ -85,6 +91,8 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     const std::string* corePath = a.value("--core");
     if (corePath && corePath->empty()) return usageError(err, "--core needs a path");
+    const std::string* member = a.value("--member");
+    if (member && member->empty()) return usageError(err, "--member needs the name of a ROM in the archive");
     const std::string* keep = a.value("--keep");
     if (keep && keep->empty()) return usageError(err, "--keep needs a folder");
     const bool dryRun = a.has("--dry-run");
@@ -109,9 +117,25 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     }
     if (const Status clashes = sheets::checkClashes(*cheats); !clashes) return usageError(err, clashes.error().message);
 
-    // The ROM before anything else is looked for or written.
+    // The ROM before anything else is looked for or written: an archive
+    // gives its only ROM, or the member named.
     const std::filesystem::path romPath = a.positional[1];
-    const play::RomCheck check = play::checkRom(romPath, key);
+    const bool archive = rom::isArchiveFile(romPath);
+    if (member && !archive) return usageError(err, "--member needs an archive, and " + romPath.string() + " is none");
+    if (archive && !member) {
+        const Result<std::vector<std::string>> names = rom::listArchiveRoms(romPath);
+        if (!names) return failure(err, names.error().message);
+        if (names->size() > 1) {
+            std::string list;
+            for (const std::string& name : *names) list += (list.empty() ? "" : ", ") + name;
+            return usageError(err, romPath.string() + " holds " + std::to_string(names->size()) + " ROMs (" + list +
+                                       "): choose one with --member NAME");
+        }
+    }
+    if (member)
+        if (const Result<std::string> content = play::contentOf(romPath, *member); !content)
+            return failure(err, content.error().message);
+    const play::RomCheck check = play::checkRom(romPath, key, member ? *member : std::string());
     if (check.verdict == play::RomVerdict::Refused) return failure(err, check.message);
     if (check.needsConsent() && !a.has("--force"))
         return failure(err, check.message + " (--force plays it all the same)");
@@ -121,6 +145,7 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     play::PlayRequest request;
     request.platform = platform;
     request.rom = romPath;
+    if (member) request.member = *member;
     request.cheats = std::move(*cheats);
     if (keep) request.folder = std::filesystem::path(*keep);
     if (corePath) {
@@ -153,8 +178,8 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
         case play::LaunchState::Running:
         case play::LaunchState::Finished:
             out << (status.state == play::LaunchState::Running ? "RetroArch is running " : "RetroArch ran ")
-                << request.rom.filename().string() << " with " << ready.core.displayName << ", " << on << " of "
-                << request.cheats.size() << " cheats on\n";
+                << (member ? std::filesystem::path(*member) : request.rom).filename().string() << " with "
+                << ready.core.displayName << ", " << on << " of " << request.cheats.size() << " cheats on\n";
             return cli::kOk;
         case play::LaunchState::Failed: {
             cli::commandError(err, "play", status.message);
@@ -173,7 +198,8 @@ int runPlayCommand(const std::vector<std::string>& args, std::ostream& out, std:
     return failure(err, "RetroArch was started but its watcher has not reported back");
 }
 
-const cli::Subcommand kPlayCommand{"play", "KEY ROM [--codes N,M,...] [--code CODE]... [--force] [--dry-run]",
+const cli::Subcommand kPlayCommand{"play",
+                                   "KEY ROM [--member NAME] [--codes N,M,...] [--code CODE]... [--force] [--dry-run]",
                                    "start RetroArch on ROM with chosen codes switched on", kPlayUsage, runPlayCommand};
 
 }  // namespace quorvantis

@@ -23,6 +23,7 @@
 #include "genie/genie.h"
 #include "sheets/cheat_list.h"
 #include "sheets/sheet_model.h"
+#include "archive_images.h"
 #include "rom_images.h"
 #include "test_files.h"
 
@@ -209,6 +210,99 @@ TEST_F(PlayCommand, AnotherGamesRomNeedsForceAndAnUnknownOneIsNoted) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "quorvantis-sheets: play: no game is known for " + unknown.string() +
                          " (a hack or a translation?): Mega Man 2's codes may not work on it\n");
+}
+
+// --member plays one ROM of an archive holding several: RetroArch is given
+// ARCHIVE#MEMBER and finds the cheat file under the member's base name; the
+// ROM check reads that member's bytes (by its own name, a release of this
+// game; the SNES member beside it is refused). An archive's only ROM is
+// played as the archive. Each wrong --member is named.
+TEST_F(PlayCommand, MemberOfAnArchivePlaysThatRom) {
+    using namespace quorvantis::archive_test;
+    fakeCores();
+    put(root_ / "bin" / "retroarch", "#!/bin/sh\nexit 0\n", true);
+    const Bytes nes(kNesRom.begin(), kNesRom.end());
+    const Bytes snes = rom_test::snesImage(0x80000, rom_test::Mapping::LoROM);
+    const auto archive = [&](const char* name, Kind kind, const std::vector<Member>& members) {
+        const fs::path path = root_ / "roms" / name;
+        fs::create_directories(path.parent_path());
+        writeFile(path, makeArchive(kind, members));
+        return path.string();
+    };
+    const std::string zip = archive(
+        "games.zip", Kind::Zip,
+        {{"readme.txt", Bytes(100, 'r')}, {"Donkey Kong Country (USA).sfc", snes}, {"Ninja Gaiden (U).nes", nes}});
+    const std::string sevenZip =
+        archive("Games.7Z", Kind::SevenZip, {{"usa/Ninja Gaiden (U).nes", nes}, {"jp/Ninja Ryukenden.nes", nes}});
+    const std::string one = archive("one.zip", Kind::Zip, {{"Ninja Gaiden (U).nes", nes}});
+    const std::string tarXz = archive("games.tar.xz", Kind::TarXz, {{"a.nes", nes}, {"Ninja Gaiden (U).nes", nes}});
+    const std::string plain = (root_ / "roms" / "Ninja Gaiden (U).nes").string();
+    put(plain, kNesRom);
+
+    struct Case {
+        std::string rom;
+        std::vector<std::string> member;  // none, or the name after --member
+        int status;
+        std::string content;    // status 0: what RetroArch is given
+        std::string cheatFile;  // status 0: the cheat file's name in the core's folder
+        std::string err = {};   // otherwise: the first line on standard error
+    };
+    const Case cases[] = {
+        {zip, {"Ninja Gaiden (U).nes"}, 0, zip + "#Ninja Gaiden (U).nes", "Ninja Gaiden (U).cht"},
+        {sevenZip, {"usa/Ninja Gaiden (U).nes"}, 0, sevenZip + "#usa/Ninja Gaiden (U).nes", "Ninja Gaiden (U).cht"},
+        {one, {}, 0, one, "one.cht"},
+        {one, {"Ninja Gaiden (U).nes"}, 0, one + "#Ninja Gaiden (U).nes", "Ninja Gaiden (U).cht"},
+        {zip, {"Donkey Kong Country (USA).sfc"}, 1, "", "",
+         "quorvantis-sheets: play: " + zip +
+             ": Donkey Kong Country (USA).sfc is a SNES ROM; Ninja Gaiden's codes are for the NES"},
+        {zip, {"Ninja Gaiden (J).nes"}, 1, "", "",
+         "quorvantis-sheets: play: " + zip + ": the archive holds no ROM member named \"Ninja Gaiden (J).nes\""},
+        {zip, {"readme.txt"}, 1, "", "",
+         "quorvantis-sheets: play: " + zip + ": the archive holds no ROM member named \"readme.txt\""},
+        {tarXz, {"Ninja Gaiden (U).nes"}, 1, "", "",
+         "quorvantis-sheets: play: RetroArch plays a ROM inside an archive only from a .zip or .7z file, and " +
+             tarXz + " is neither: unpack Ninja Gaiden (U).nes and play that file"},
+        {plain, {"Ninja Gaiden (U).nes"}, 2, "", "",
+         "quorvantis-sheets: play: --member needs an archive, and " + plain + " is none"},
+        {zip, {}, 2, "", "",
+         "quorvantis-sheets: play: " + zip +
+             " holds 2 ROMs (Donkey Kong Country (USA).sfc, Ninja Gaiden (U).nes): choose one with --member NAME"},
+        {sevenZip, {""}, 2, "", "", "quorvantis-sheets: play: --member needs the name of a ROM in the archive"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"play", "nesNinjaGaiden", c.rom, "--codes", "1", "--dry-run"};
+        for (const std::string& member : c.member) args.push_back("--member=" + member);
+        const std::string what = c.rom + (c.member.empty() ? "" : " --member " + c.member.front());
+        const auto r = sheets(args);
+        EXPECT_EQ(r.status, c.status) << what << "\n" << r.err;
+        if (c.status != 0) {
+            EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.err) << what;
+            // A failed action is told in one line; a wrong command line is followed by the usage.
+            EXPECT_EQ(r.err.find("usage: quorvantis-sheets play KEY ROM [--member NAME]") != std::string::npos,
+                      c.status == 2)
+                << what << "\n" << r.err;
+            if (c.status == 1) {
+                EXPECT_EQ(r.err, c.err + "\n") << what;
+            }
+            EXPECT_EQ(r.out, "") << what;
+            continue;
+        }
+        if (!c.member.empty()) {
+            EXPECT_EQ(r.err, "") << what << ": by its own name a release of this game";
+        }
+        std::istringstream lines(r.out);
+        std::string command, cheatFile;
+        std::getline(lines, command);
+        std::getline(lines, cheatFile);
+        const bool quoted = c.content.find_first_of(" ()#") != std::string::npos;
+        EXPECT_TRUE(command.ends_with(" -L " + (root_ / "cores" / "nestopia_libretro.so").string() + " " +
+                                      (quoted ? "'" + c.content + "'" : c.content)))
+            << what << "\n" << command;
+        EXPECT_TRUE(cheatFile.ends_with("/Nestopia/" + c.cheatFile)) << what << "\n" << cheatFile;
+        EXPECT_NE(slurp(cheatFile.substr(12)).find("cheat0_enable = true"), std::string::npos) << what;
+        fs::remove_all(fs::path(cheatFile.substr(12)).parent_path().parent_path());
+    }
+    EXPECT_TRUE(tmpIsEmpty());
 }
 
 TEST_F(PlayCommand, WrongChoicesAndMissingPiecesAreNamed) {
@@ -692,6 +786,52 @@ TEST_P(PlayRetroArch, APatchedRomShowsTheChosenCodesWithNoCheats) {
          !tmpIsEmpty() && std::chrono::steady_clock::now() < deadline;) {
         command(port, "QUIT", 300ms);
     }
+    EXPECT_TRUE(processesMentioning(root_.string()).empty()) << "RetroArch still runs";
+}
+
+// A probe ROM as the second member of a zip, played with --member: RetroArch
+// loads that member (the first, a probe that copies nothing, would leave the
+// bytes unread) and reads the cheat file the play wrote under the name it
+// looks for, the member's base name, so that the chosen codes show.
+TEST_P(PlayRetroArch, PlaysAMemberOfAZipWithItsCheatFile) {
+    using namespace quorvantis::archive_test;
+    const Console console = GetParam();
+    const bool nes = console.platform == Platform::NES;
+    const ProbeCodes codes = probeCodes(console.platform);
+    ASSERT_NE(codes.sheet, nullptr);
+    const std::vector<sheets::Cheat>& picked = codes.picked;
+    Probe probe, idle;
+    const std::vector<std::uint8_t> expected = probeFor(probe, {{picked[0].codes[0].patch, true},
+                                                                {picked[1].codes[0].patch, false},  // not chosen
+                                                                {picked[2].codes[0].patch, true},
+                                                                {codes.own, true}});
+    const auto bytes = [](const std::string& text) { return Bytes(text.begin(), text.end()); };
+    const std::string extension = nes ? ".nes" : ".sfc";
+    const std::string member = "probe game" + extension;
+    const fs::path zip = root_ / "roms" / "two games.zip";
+    fs::create_directories(zip.parent_path());
+    writeFile(zip, makeArchive(Kind::Zip, {{"idle game" + extension, bytes(nes ? nesProbe(idle) : snesProbe(idle))},
+                                           {member, bytes(nes ? nesProbe(probe) : snesProbe(probe))}}));
+
+    const int port = freeUdpPort();
+    put(userConfig(), "video_driver = \"null\"\naudio_driver = \"null\"\ninput_driver = \"null\"\n"
+                      "network_cmd_enable = \"true\"\nnetwork_cmd_port = \"" + std::to_string(port) + "\"\n"
+                      "config_save_on_exit = \"false\"\n");
+    const auto r = sheets({"play", codes.sheet->data.key, zip.string(), "--member", member, "--codes",
+                           picked[0].id + "," + picked[2].id, "--code", genie::encode(codes.own)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with("RetroArch is running " + member + " with ")) << r.out;
+
+    std::string want = "READ_CORE_RAM 300";
+    for (std::uint8_t b : expected) want += " " + genie::hex(b, 2);
+    EXPECT_EQ(readProbe(port, expected), want)
+        << member << " of " << zip << " with " << picked[0].id << ", " << picked[2].id << " and "
+        << genie::encode(codes.own);
+    for (const auto deadline = std::chrono::steady_clock::now() + 30s;
+         !tmpIsEmpty() && std::chrono::steady_clock::now() < deadline;) {
+        command(port, "QUIT", 300ms);
+    }
+    EXPECT_TRUE(tmpIsEmpty()) << "the temporary folder is left behind";
     EXPECT_TRUE(processesMentioning(root_.string()).empty()) << "RetroArch still runs";
 }
 

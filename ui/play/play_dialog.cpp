@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -17,6 +18,7 @@
 
 #include "play/play.h"
 #include "play/retroarch.h"
+#include "rom/archive.h"
 #include "ui/codes/cheat_file_export.h"
 #include "ui/codes/fit_marks.h"
 #include "ui/codes/rom_file.h"
@@ -106,7 +108,7 @@ PlayDialog::PlayDialog(const PlayDialogRequest& request, QWidget* parent)
     connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 
     romField_->setText(request.romPath);
-    readRomNow();
+    readRom(MemberQuestion::Never, request.romMember);
     ownCodesChanged();
     codesList_->setFocus();
 }
@@ -203,17 +205,56 @@ void PlayDialog::refreshOwnCodes() {
     ownCodesInfo_->setVisible(!lines.isEmpty());
 }
 
-void PlayDialog::readRomNow() {
+void PlayDialog::readRomNow() { readRom(MemberQuestion::WhenUnknown); }
+
+void PlayDialog::readRom(MemberQuestion question, std::string member) {
     romTypingTimer_->stop();
     romFieldRead_ = romField_->text();
     const QString path = romField_->text().trimmed();
-    const Status read = selection_.readRom(toPath(path));
-    if (path.isEmpty())
+    const std::filesystem::path file = toPath(path);
+    // The ROM chosen before in this archive, while the file stays the same.
+    if (member.empty() && !path.isEmpty() && file == selection_.romPath()) member = selection_.romMember();
+    std::vector<std::string> several;  // the ROMs of an archive that holds more than one
+    if (!path.isEmpty() && rom::isArchiveFile(file)) {
+        if (Result<std::vector<std::string>> names = rom::listArchiveRoms(file); names && names->size() > 1)
+            several = std::move(*names);
+    }
+    if (several.empty()) {
+        member.clear();  // a ROM file, or an archive's only ROM: the file itself is played
+    } else {
+        const bool known = std::find(several.begin(), several.end(), member) != several.end();
+        if (question == MemberQuestion::Always || (question == MemberQuestion::WhenUnknown && !known)) {
+            const QPointer<PlayDialog> alive(this);
+            const std::optional<std::string> chosen =
+                askRomMember(this, QStringLiteral("Choose the ROM"), path, several, known ? member : std::string());
+            if (!alive) return;
+            if (chosen)
+                member = *chosen;
+            else if (!known)
+                member.clear();
+        } else if (!known) {
+            member.clear();
+        }
+    }
+    const Status read = selection_.readRom(file, member);
+    if (path.isEmpty()) {
         setInfo(romInfo_, QStringLiteral("Choose the game's ROM file to play it and to see which codes fit it."));
-    else if (!read)
-        setInfo(romInfo_, fromUtf8(read.error().message), true);
-    else
-        setInfo(romInfo_, fromUtf8(selection_.romSummary()), selection_.romCheck()->needsConsent());
+    } else if (!several.empty() && member.empty()) {
+        QStringList names;
+        for (const std::string& name : several) names << fromUtf8(name);
+        setInfo(romInfo_,
+                QStringLiteral("\"%1\" holds %2 ROMs (%3): choose one of them with Browse...")
+                    .arg(QFileInfo(path).fileName())
+                    .arg(several.size())
+                    .arg(names.join(QStringLiteral(", "))),
+                true);
+    } else {
+        QString info = !read ? fromUtf8(read.error().message) : fromUtf8(selection_.romSummary());
+        // Which ROM of the archive, before what it is.
+        if (!member.empty())
+            info = QStringLiteral("%1 from %2. %3").arg(fromUtf8(member), QFileInfo(path).fileName(), info);
+        setInfo(romInfo_, info, !read || selection_.romCheck()->needsConsent());
+    }
     showFits();
     ownCodesChanged();
 }
@@ -223,7 +264,15 @@ void PlayDialog::browseForRom() {
         askRomFile(this, QStringLiteral("Choose the ROM file"), selection_.platform(), romField_->text());
     if (!path) return;
     romField_->setText(QDir::toNativeSeparators(*path));
-    readRomNow();
+    readRom(MemberQuestion::Always);
+}
+
+QString PlayDialog::playedBaseName() const {
+    const QString path = romField_->text().trimmed();
+    if (path.isEmpty()) return {};
+    const std::string& member = selection_.romMember();
+    if (!member.empty() && toPath(path) == selection_.romPath()) return QFileInfo(fromUtf8(member)).completeBaseName();
+    return QFileInfo(path).completeBaseName();
 }
 
 void PlayDialog::findCores() {
@@ -311,9 +360,12 @@ void PlayDialog::showFits() {
 
 QString PlayDialog::whatIsPlayed() const {
     const play::RomCheck* check = selection_.romCheck();
-    // Another game's ROM, or one of no known game: the file is what runs.
-    if (check && check->verdict != play::RomVerdict::ThisGame)
+    // Another game's ROM, or one of no known game: the file (or the
+    // archive's member) is what runs.
+    if (check && check->verdict != play::RomVerdict::ThisGame) {
+        if (!selection_.romMember().empty()) return QFileInfo(fromUtf8(selection_.romMember())).fileName();
         return QFileInfo(QFile::decodeName(QByteArray::fromStdString(selection_.romPath().string()))).fileName();
+    }
     return title_;
 }
 
@@ -368,11 +420,10 @@ Status PlayDialog::exportChosen() {
     if (!chosen) return tellFailure(this, fromUtf8(chosen.error().message));
     if (chosen->cheats.empty()) return tellFailure(this, QStringLiteral("There are no codes to export."));
     // RetroArch finds a cheat file named after the ROM in its cheat folder.
-    const QString romPath = romField_->text().trimmed();
+    const QString played = playedBaseName();
     CheatFileExport what;
     what.platform = selection_.platform();
-    what.baseName = !romPath.isEmpty() ? QFileInfo(romPath).completeBaseName()
-                                       : toolkit::fileNameFor(title_, QString::fromStdString(selection_.key()));
+    what.baseName = !played.isEmpty() ? played : toolkit::fileNameFor(title_, QString::fromStdString(selection_.key()));
     what.write = [&](sheets::CheatFormat format) { return sheets::writeCheats(chosen->cheats, what.platform, format); };
     const Result<std::optional<QString>> written = exportCheatFile(this, what);
     if (!written) return written.error();

@@ -42,6 +42,9 @@ struct PlayDialogRequest {
     std::string key;  // the entry whose codes are listed
     int paragraph = -1;  // the entry to choose at first, by the paragraph of its entry line; -1: none
     QString romPath;  // the ROM attached to the sheet, or empty
+    // The ROM of the archive romPath that is attached, when the archive
+    // holds several (as askRomMember chose it); otherwise empty.
+    std::string romMember = {};
 };
 
 // The window `frmPlay`, a view over a play::PlaySelection: the list
@@ -101,7 +104,10 @@ public:
     Status savePatchedRom();
     Status savePatch();
 
-    // Reads the ROM field now (typing reads it once the typing pauses).
+    // Reads the ROM field now (typing reads it once the typing pauses). An
+    // archive holding several ROMs asks which one (askRomMember, over the
+    // dialog), unless one of them was chosen for it before; Play, Export and
+    // the patches take that ROM, and the line under the field names it.
     void readRomNow();
 
 signals:
@@ -121,6 +127,17 @@ private:
     // The own codes' lines, each with its fault (decoding, a clash with a ticked row).
     void refreshOwnCodes();
     void browseForRom();
+    // Whether to ask which ROM of an archive holding several is meant.
+    enum class MemberQuestion {
+        Never,        // the member given, or none (the dialog is being made)
+        WhenUnknown,  // unless the member given, or the one chosen before for this file, is in the archive
+        Always,       // the file was chosen again: ask again, the member chosen before offered first
+    };
+    void readRom(MemberQuestion question, std::string member = {});
+    // The base name RetroArch knows the ROM by, as it names cheat files and
+    // patches after it: the chosen member's, else the file's (an archive's
+    // own); empty without a ROM.
+    QString playedBaseName() const;
     void findCores();
     void showFits();
     void updateCommands();

@@ -41,7 +41,7 @@ Result<PatchedRom> patchChosen(QWidget* window, const play::PlaySelection& selec
         if (cheat.enabled)
             for (const genie::Decoded& code : cheat.codes) codes.push_back(code.canonical);
     if (codes.empty()) return tellFailure(window, QStringLiteral("Choose the codes to write into the ROM first."));
-    Result<rom::RomFile> file = rom::readRomFile(selection.romPath());
+    Result<rom::RomFile> file = rom::readRomFile(selection.romPath(), selection.romMember());
     if (!file) return tellFailure(window, fromUtf8(file.error().message));
     Result<std::string> patched = rom::patchRom(*file, codes);
     if (!patched)
@@ -70,7 +70,9 @@ Result<std::optional<QString>> saveAs(QWidget* window, const QString& caption, c
 Status PlayDialog::savePatchedRom() {
     Result<PatchedRom> made = patchChosen(this, selection_);
     if (!made) return made.error();
-    const QFileInfo rom(QString::fromStdString(selection_.romPath().string()));
+    // A plain ROM file, named after the ROM itself (an archive's member
+    // without its archive).
+    const QFileInfo rom(fromUtf8(made->original.image.fileName));
     const QString suffix = rom.suffix().isEmpty()
                                ? (selection_.platform() == Platform::NES ? QStringLiteral("nes") : QStringLiteral("sfc"))
                                : rom.suffix();
@@ -87,10 +89,9 @@ Status PlayDialog::savePatchedRom() {
 Status PlayDialog::savePatch() {
     Result<PatchedRom> made = patchChosen(this, selection_);
     if (!made) return made.error();
-    const QFileInfo rom(QString::fromStdString(selection_.romPath().string()));
     // Patchers and emulators that soft-patch look for a patch named after the ROM.
     const Result<std::optional<QString>> saved = saveAs(
-        this, QStringLiteral("Save Patch"), rom.completeBaseName(),
+        this, QStringLiteral("Save Patch"), playedBaseName(),
         {{QStringLiteral("IPS patch"), QStringLiteral("ips")}, {QStringLiteral("BPS patch"), QStringLiteral("bps")}},
         [&](std::size_t type) -> Result<std::string> {
             if (type == 0) return rom::makeIps(made->original.bytes, made->patched);

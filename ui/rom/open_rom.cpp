@@ -2,9 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QPointer>
-#include <QStringList>
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -32,24 +30,6 @@ void tell(QWidget* over, const QString& text) {
 
 QString fileNameOf(const QString& path) { return QFileInfo(path).fileName(); }
 
-// Which ROM of an archive holding several: a small list, the first chosen;
-// none when the user cancels.
-std::optional<std::string> askMember(const QString& path, const std::vector<std::string>& names, QWidget* over) {
-    QInputDialog dialog(over);
-    dialog.setObjectName(QString::fromLatin1(kRomMemberDialogName));
-    dialog.setWindowTitle(QStringLiteral("Open ROM"));
-    dialog.setLabelText(QStringLiteral("\"%1\" holds %2 ROMs. Which one?").arg(fileNameOf(path)).arg(names.size()));
-    dialog.setOption(QInputDialog::UseListViewForComboBoxItems);
-    QStringList items;
-    for (const std::string& name : names) items << fromUtf8(name);
-    dialog.setComboBoxItems(items);
-    dialog.setTextValue(items.front());
-    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    const qsizetype chosen = items.indexOf(dialog.textValue());
-    if (chosen < 0) return std::nullopt;
-    return names[static_cast<std::size_t>(chosen)];
-}
-
 // The ROM at `path` (an archive's only ROM, or the one the user picks), or
 // none after saying why over `over`.
 std::optional<rom::RomImage> readRom(const QString& path, QWidget* over) {
@@ -69,7 +49,7 @@ std::optional<rom::RomImage> readRom(const QString& path, QWidget* over) {
     std::string member = names->front();
     if (names->size() > 1) {
         QPointer<QWidget> alive(over);
-        const std::optional<std::string> chosen = askMember(path, *names, over);
+        const std::optional<std::string> chosen = askRomMember(over, QStringLiteral("Open ROM"), path, *names);
         if (!chosen || !alive) return std::nullopt;
         member = *chosen;
     }

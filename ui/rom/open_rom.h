@@ -25,8 +25,8 @@ class SheetWindow;
 
 // The object name of the messages.
 inline constexpr const char* kRomMessageName = "romMessage";
-// The object name of the list that asks which ROM of an archive to open.
-inline constexpr const char* kRomMemberDialogName = "romMemberDialog";
+// The list that asks which ROM of an archive to open is ui/codes/rom_file.h's
+// askRomMember (kRomMemberDialogName).
 
 // File > Open ROM...: asks for a ROM file and opens it as openRom does.
 void askAndOpenRom(QWidget* mainWindow);

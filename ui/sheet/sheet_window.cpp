@@ -207,6 +207,7 @@ SheetWindow::~SheetWindow() = default;
 void SheetWindow::attachRom(const rom::RomImage& image, const rom::Identification& identification,
                             const QString& path) {
     romPath_ = path;
+    romMember_ = image.archiveMember;
     view_->clearAnnotations();
     relayCodes();
     rom_ = std::make_unique<SheetRom>(image, identification, key_, codes(), platform_);
@@ -342,7 +343,11 @@ void SheetWindow::openPlay() {
     }
     PlayDialogRequest request;
     request.key = key_;
-    if (rom_) request.romPath = romPath_;
+    if (rom_) {
+        request.romPath = romPath_;
+        // The dialog plays the archive itself when it holds this ROM alone.
+        request.romMember = romMember_;
+    }
     // The entry where the menu was opened, or under the text cursor.
     request.paragraph = menuParagraph_ ? *menuParagraph_ : paragraphAt(view_->textCursor().blockNumber());
     openPlayDialog(this, request);

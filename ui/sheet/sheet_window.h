@@ -147,6 +147,7 @@ private:
     mutable std::unique_ptr<SheetCodes> codes_;  // the sheet read and laid over the view on first use
     std::unique_ptr<SheetRom> rom_;
     QString romPath_;  // the attached ROM's file, offered to the Play dialog
+    std::string romMember_;  // the attached ROM's member of the archive romPath_; empty for a ROM file
     std::optional<QString> menuCodes_;  // Copy Code's, while the menu is open
     std::optional<int> menuParagraph_;  // Play's, while the menu is open
     QAction* copy_ = nullptr;

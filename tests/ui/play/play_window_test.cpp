@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -36,10 +37,12 @@
 
 #include "catalogue/catalogue.h"
 #include "genie/genie.h"
+#include "archive_images.h"
 #include "patch_readers.h"
 #include "sheets/cheat_list.h"
 #include "sheets/search.h"
 #include "ui/codes/cheat_file_export.h"
+#include "ui/codes/rom_file.h"
 #include "ui/find/find_window.h"
 #include "ui/play/play_dialog.h"
 #include "ui/program.h"
@@ -847,6 +850,93 @@ TEST_F(OpenPlayTest, F5AndTheContextMenuOfAFindResultOpenItWithThatEntryChosen) 
                   });
     EXPECT_EQ(items, QStringList({"Open Sheet\t", "Play...\tF5"}));
     EXPECT_EQ(shown.checked, QStringList({number}));
+}
+
+// A ROM typed in the field that is an archive of several ROMs asks which one,
+// in Open ROM's list; the second, chosen by keyboard, is named under the
+// field, its own bytes are checked, and it is what Play gives RetroArch
+// (ARCHIVE#MEMBER, the cheat file after the member) and what Export and Save
+// Patched ROM are named after. Read again, it is not asked for again; an
+// archive of one ROM asks nothing.
+TEST(PlayDialog, AnArchiveOfSeveralRomsAsksWhichOneAndPlaysIt) {
+    using namespace quorvantis::archive_test;
+    PlayEnvironment env;
+    const auto bytes = [](const QByteArray& b) { return Bytes(b.begin(), b.end()); };
+    const auto archive = [&](const char* name, const std::vector<Member>& members) {
+        const QString path = env.path(name);
+        writeFile(QFile::encodeName(path).toStdString(), makeArchive(Kind::Zip, members));
+        return path;
+    };
+    // PASIOALE ($D851 = $09 if $03) fits the second ROM only.
+    const QString both = archive("two games.zip", {{"Homebrew.nes", bytes(nesRom({}))},
+                                                   {"1942 (Japan, USA).nes", bytes(nesRom({{0xD851, 0x03}}))}});
+    const QString single = archive("one game.zip", {{"Homebrew.nes", bytes(nesRom({}))}});
+    Dialog dialog({"nes1942", -1, {}});
+    dialog.pressOn("1", Qt::Key_Space);
+
+    QString caption, label;
+    QStringList offered;
+    int firstChosen = -1;
+    EXPECT_EQ(handleWindows([&] { dialog.typeInto(dialog->romField(), both); },
+                            [&](QWidget* up) {
+                                auto* ask = qobject_cast<QInputDialog*>(up);
+                                auto* list = ask ? ask->findChild<QListView*>() : nullptr;
+                                EXPECT_NE(list, nullptr) << up->metaObject()->className();
+                                if (!list) {
+                                    up->close();
+                                    return;
+                                }
+                                EXPECT_EQ(ask->objectName(), kRomMemberDialogName);
+                                caption = ask->windowTitle();
+                                label = ask->labelText();
+                                offered = ask->comboBoxItems();
+                                firstChosen = list->currentIndex().row();
+                                QTest::keyClick(list, Qt::Key_Down);
+                                QTest::keyClick(list, Qt::Key_Return);
+                            }),
+              1);
+    EXPECT_EQ(caption, "Choose the ROM");
+    EXPECT_EQ(label, "\"two games.zip\" holds 2 ROMs. Which one?");
+    EXPECT_EQ(offered, QStringList({"Homebrew.nes", "1942 (Japan, USA).nes"}));
+    EXPECT_EQ(firstChosen, 0);
+    const QString info = dialog->romInfo()->text();
+    EXPECT_TRUE(info.startsWith("1942 (Japan, USA).nes from two games.zip. ")) << info.toStdString();
+    EXPECT_EQ(dialog->romInfo()->accessibleName(), info);
+    EXPECT_TRUE(markOf(dialog.row("1")).startsWith(QStringLiteral("\u2713"))) << "the member's own bytes";
+    EXPECT_EQ(dialog->statusLabel()->text(), "Play starts 1942 in RetroArch with 1 code switched on.");
+    EXPECT_EQ(handleWindows([&] { dialog->readRomNow(); }, [](QWidget* up) { up->close(); }), 0)
+        << "asked again for the same file";
+    EXPECT_EQ(dialog->romInfo()->text(), info);
+
+    QSignalSpy settled(dialog.get(), &PlayDialog::launchSettled);
+    QTest::mouseClick(dialog->playButton(), Qt::LeftButton);
+    ASSERT_TRUE(settled.wait(15000));
+    EXPECT_EQ(takeMessage(dialog.get()), QString());
+    const QStringList args = QString::fromUtf8(readFile(env.record() + "/args")).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(args.size(), 5) << args.join(' ').toStdString();
+    EXPECT_EQ(args[4], both + "#1942 (Japan, USA).nes");
+    const QString cheatFile = QStringLiteral("Nestopia/1942 (Japan, USA).cht");
+    EXPECT_EQ(enabledCodes(readFile(env.record() + "/folder/" + cheatFile)), QStringList({"PASIOALE"}))
+        << filesUnder(env.record() + "/folder").join(' ').toStdString();
+
+    // The files saved from it are named after the member, not the archive.
+    QStringList proposed;
+    for (QPushButton* button : {dialog->exportButton(), dialog->savePatchedRomButton()})
+        handleWindows([&] { QTest::mouseClick(button, Qt::LeftButton); },
+                      [&](QWidget* up) {
+                          auto* edit = up->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                          proposed << (edit ? edit->text() : QString::fromLatin1(up->metaObject()->className()));
+                          up->close();
+                      });
+    EXPECT_EQ(proposed, QStringList({"1942 (Japan, USA).cht", "1942 (Japan, USA) (patched).nes"}));
+
+    // One ROM: no question, and the archive itself is played.
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    EXPECT_EQ(handleWindows([&] { dialog.typeInto(dialog->romField(), single); }, [](QWidget* up) { up->close(); }),
+              0);
+    EXPECT_FALSE(dialog->romInfo()->text().startsWith("Homebrew.nes from")) << dialog->romInfo()->text().toStdString();
+    EXPECT_EQ(dialog->statusLabel()->text(), "Play starts one game.zip in RetroArch with 1 code switched on.");
 }
 
 // Save Patched ROM... and Save Patch...: the chosen codes written into a

@@ -41,6 +41,7 @@
 #include "genie/genie.h"
 #include "rom/releases.h"
 #include "sheets/cheat_formats.h"
+#include "ui/codes/rom_file.h"
 #include "ui/main/main_window.h"
 #include "ui/program.h"
 #include "ui/rom/open_rom.h"
