@@ -5,6 +5,7 @@
 
 #include "base/file_io.h"
 #include "play/process.h"
+#include "rom/archive.h"
 #include "rom/rom_image.h"
 #include "sheets/cheat_formats.h"
 
@@ -85,9 +86,16 @@ bool shellSafe(char c) {
 }  // namespace
 
 Result<std::string> contentOf(const fs::path& rom, std::string_view member) {
-    if (member.empty()) return rom.string();
     const std::string kind = rom::lowerExtension(rom.filename().string());
-    if (kind != "zip" && kind != "7z")
+    const bool retroArchReadsIt = kind == "zip" || kind == "7z";
+    if (member.empty()) {
+        // A one-ROM archive is given as it is, and RetroArch opens it only
+        // when it is a .zip or .7z.
+        if (retroArchReadsIt || !rom::isArchiveFile(rom)) return rom.string();
+        return errorOf("RetroArch plays a ROM inside an archive only from a .zip or .7z file, and " + rom.string() +
+                       " is neither: unpack its ROM and play that file");
+    }
+    if (!retroArchReadsIt)
         return errorOf("RetroArch plays a ROM inside an archive only from a .zip or .7z file, and " + rom.string() +
                        " is neither: unpack " + std::string(member) + " and play that file");
     return rom.string() + '#' + std::string(member);

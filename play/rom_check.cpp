@@ -81,7 +81,10 @@ RomCheck checkRom(const std::filesystem::path& path, std::string_view key, std::
 }
 
 RomCheck checkRomImage(rom::RomImage image, const std::filesystem::path& path, std::string_view key) {
-    return checkImage(std::move(image), path.string(), path.filename().string(), key);
+    // A ROM from an archive by the member's own name, as Open ROM and `rom`
+    // identify it: the archive's may say nothing of the game.
+    const std::string name = image.archiveMember.empty() ? path.filename().string() : image.fileName;
+    return checkImage(std::move(image), path.string(), name, key);
 }
 
 }  // namespace quorvantis::play

@@ -236,6 +236,7 @@ TEST_F(PlayCommand, MemberOfAnArchivePlaysThatRom) {
         archive("Games.7Z", Kind::SevenZip, {{"usa/Ninja Gaiden (U).nes", nes}, {"jp/Ninja Ryukenden.nes", nes}});
     const std::string one = archive("one.zip", Kind::Zip, {{"Ninja Gaiden (U).nes", nes}});
     const std::string tarXz = archive("games.tar.xz", Kind::TarXz, {{"a.nes", nes}, {"Ninja Gaiden (U).nes", nes}});
+    const std::string gzip = archive("Ninja Gaiden (U).nes.gz", Kind::Gzip, {{"Ninja Gaiden (U).nes", nes}});
     const std::string plain = (root_ / "roms" / "Ninja Gaiden (U).nes").string();
     put(plain, kNesRom);
 
@@ -262,6 +263,9 @@ TEST_F(PlayCommand, MemberOfAnArchivePlaysThatRom) {
         {tarXz, {"Ninja Gaiden (U).nes"}, 1, "", "",
          "quorvantis-sheets: play: RetroArch plays a ROM inside an archive only from a .zip or .7z file, and " +
              tarXz + " is neither: unpack Ninja Gaiden (U).nes and play that file"},
+        {gzip, {}, 1, "", "",
+         "quorvantis-sheets: play: RetroArch plays a ROM inside an archive only from a .zip or .7z file, and " +
+             gzip + " is neither: unpack its ROM and play that file"},
         {plain, {"Ninja Gaiden (U).nes"}, 2, "", "",
          "quorvantis-sheets: play: --member needs an archive, and " + plain + " is none"},
         {zip, {}, 2, "", "",
