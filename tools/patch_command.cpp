@@ -9,6 +9,7 @@
 #include "catalogue/catalogue.h"
 #include "rom/bps.h"
 #include "rom/ips.h"
+#include "rom/archive.h"
 #include "rom/patch.h"
 #include "sheets/cheat_list.h"
 #include "sheets/sheet_model.h"
@@ -22,13 +23,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kPatchUsage =
-    "usage: quorvantis-sheets patch KEY ROM [--codes N,M,...] [--code CODE]... (--out FILE | --ips FILE | --bps FILE)\n"
+    "usage: quorvantis-sheets patch KEY ROM [--member NAME] [--codes N,M,...] [--code CODE]... (--out FILE | --ips FILE | --bps FILE)\n"
     "\n"
     "Writes the chosen codes of the sheet KEY into a copy of ROM (--out), or writes the patch\n"
     "that makes that copy from ROM as IPS (--ips) or BPS (--bps); the three give the same bytes.\n"
     "  --codes N,M,...  the sheet's entries to write, numbered as the sheet shows them (as for\n"
     "                   play and export --enable)\n"
     "  --code CODE      a Game Genie code of your own (any number of times)\n"
+    "  --member NAME    ROM may be an archive (.zip, .7z, .gz...); NAME is the ROM in it when\n"
+    "                   it holds several\n"
     "NES: an eight-letter code is written in every 8 KiB PRG bank that holds its compare byte\n"
     "at its address; a six-letter code only when the PRG ROM is 32 KiB or less (on a larger ROM\n"
     "it is refused and its eight-letter forms for this ROM are named). SNES: a code is written\n"
@@ -54,43 +57,31 @@ struct PatchArguments {
     std::vector<std::string> ids;
     std::vector<std::string> codes;
     std::optional<std::pair<Output, std::string>> output;
+    std::string member;  // a ROM of an archive holding several
 };
 
 Status parse(const std::vector<std::string>& args, PatchArguments& parsed) {
-    bool options = true;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string arg = args[i];
-        if (!options || !arg.starts_with("--")) {
-            parsed.positional.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            options = false;
-            continue;
-        }
-        std::optional<std::string> value;
-        if (const std::size_t equals = arg.find('='); equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-            arg.resize(equals);
-        }
-        if (arg != "--codes" && arg != "--code" && arg != "--out" && arg != "--ips" && arg != "--bps")
-            return errorOf("unknown option " + args[i]);
-        if (!value) {
-            if (i + 1 == args.size()) return errorOf(arg + " needs a value");
-            value = args[++i];
-        }
-        if (arg == "--codes") {
-            const auto ids = sheets::parseCheatIds(*value);
-            if (!ids) return errorOf("--codes takes entries separated by commas, like 3,12b,10.2; got '" + *value + "'");
-            parsed.ids.insert(parsed.ids.end(), ids->begin(), ids->end());
-        } else if (arg == "--code") {
-            parsed.codes.push_back(*value);
-        } else {
-            if (parsed.output) return errorOf("one of --out, --ips and --bps, once");
-            if (value->empty()) return errorOf(arg + " needs a file name");
-            const Output kind = arg == "--out" ? Output::Rom : arg == "--ips" ? Output::Ips : Output::Bps;
-            parsed.output.emplace(kind, *value);
-        }
+    cli::Arguments a;
+    if (Status status = cli::parseArguments(args, {"--out", "--ips", "--bps", "--member"}, {}, a, {"--codes", "--code"});
+        !status)
+        return status;
+    parsed.positional = a.positional;
+    for (const std::string& value : a.all("--codes")) {
+        const auto ids = sheets::parseCheatIds(value);
+        if (!ids) return errorOf("--codes takes entries separated by commas, like 3,12b,10.2; got '" + value + "'");
+        parsed.ids.insert(parsed.ids.end(), ids->begin(), ids->end());
+    }
+    parsed.codes = a.all("--code");
+    for (const auto& [name, kind] : {std::pair{"--out", Output::Rom}, {"--ips", Output::Ips}, {"--bps", Output::Bps}}) {
+        const std::string* value = a.value(name);
+        if (!value) continue;
+        if (parsed.output) return errorOf("one of --out, --ips and --bps, once");
+        if (value->empty()) return errorOf(std::string(name) + " needs a file name");
+        parsed.output.emplace(kind, *value);
+    }
+    if (const std::string* member = a.value("--member")) {
+        if (member->empty()) return errorOf("--member needs the name of a ROM in the archive");
+        parsed.member = *member;
     }
     if (parsed.positional.size() < 2)
         return errorOf(parsed.positional.empty() ? "a sheet KEY and a ROM expected" : "a ROM expected after the KEY");
@@ -127,7 +118,9 @@ int runPatchCommand(const std::vector<std::string>& args, std::ostream& out, std
     codes.insert(codes.end(), a.codes.begin(), a.codes.end());
 
     const std::string& romPath = a.positional[1];
-    const Result<rom::RomFile> rom = rom::readRomFile(romPath);
+    if (!a.member.empty() && !rom::isArchiveFile(romPath))
+        return usageError(err, "--member needs an archive, and " + romPath + " is none");
+    const Result<rom::RomFile> rom = rom::readRomFile(romPath, a.member);
     if (!rom) return failure(err, rom.error().message);
     if (rom->image.console != sheets::consoleOf(platform))
         return usageError(err, key + " is a " + std::string(platformName(platform)) + " sheet, but " + romPath + " is a " +
