@@ -47,3 +47,5 @@ else
 fi
 "$build/bench/window_harness" startup 21
 "$build/bench/window_harness" memory 2>/dev/null | grep -v "peak resident"
+echo "== Your Games: the first row of a scan of 2,000 ROMs (median of 21)"
+"$build/bench/window_harness" your-games-first-row 21 2>/dev/null

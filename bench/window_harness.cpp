@@ -8,10 +8,21 @@
 //                                   times each
 //   window_harness memory           peak resident size after start-up, and growth
 //                                   while all sheets open and close three times
+//   window_harness your-games-first-row [RUNS]
+//                                   Your Games on a folder of 2,000 small iNES
+//                                   images and a few zips (written once under
+//                                   the temporary folder): the time from the
+//                                   call that starts the scan to the first row
+//                                   in the table's model, median of RUNS
 //
 // The children ("child bare|text|plain|main T0") report the milliseconds from T0, the
 // monotonic clock when the parent spawned them, to their window being shown.
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -31,11 +42,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "archive_images.h"
 #include "catalogue/catalogue.h"
+#include "rom_images.h"
+#include "ui/games/your_games_window.h"
 #include "ui/main/main_window.h"
 #include "ui/sheet/sheet_window.h"
 #include "ui/program.h"
@@ -259,6 +274,67 @@ int memory(int argc, char** argv) {
     return 0;
 }
 
+// The folder of games for your-games-first-row, written on first use and
+// kept: 2,000 iNES images of 16 KiB each (all different) and 5 zips of 10.
+std::filesystem::path gamesFolder() {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "quorvantis-bench-your-games";
+    const fs::path done = folder / ".complete";
+    if (fs::exists(done)) return folder;
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    auto image = [](int n) {
+        rom_test::Bytes b = rom_test::inesImage(1, 0);
+        b[16] = std::uint8_t(n), b[17] = std::uint8_t(n >> 8);
+        return b;
+    };
+    for (int n = 0; n < 2000; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Game %04d.nes", n);
+        archive_test::writeFile(folder / name, image(n));
+    }
+    for (int z = 0; z < 5; ++z) {
+        std::vector<archive_test::Member> members;
+        for (int n = 0; n < 10; ++n) members.push_back({"Packed " + std::to_string(n) + ".nes", image(10000 + z * 10 + n)});
+        archive_test::writeFile(folder / ("Pack " + std::to_string(z) + ".zip"),
+                                archive_test::makeArchive(archive_test::Kind::Zip, members));
+    }
+    std::ofstream(done) << "written by window_harness\n";
+    return folder;
+}
+
+int yourGamesFirstRow(int runs, int argc, char** argv) {
+    QTemporaryDir config;  // nothing of the user's is read or written
+    if (!config.isValid()) return 1;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    QApplication app(argc, argv);
+    const std::filesystem::path folder = gamesFolder();
+    std::vector<double> times;
+    for (int run = 0; run < runs + 1; ++run) {  // the first run warms the caches
+        auto* window = new YourGamesWindow(nullptr);
+        window->show();
+        waitShown(window);
+        long long firstRow = 0;
+        QObject::connect(window->gamesTable()->model(), &QAbstractItemModel::rowsInserted, window, [&] {
+            if (!firstRow) firstRow = nowNs();
+        });
+        const long long start = nowNs();
+        window->scanFolders({folder}, false);
+        QElapsedTimer waited;
+        waited.start();
+        while (!firstRow && waited.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        delete window;  // stops the scan
+        if (!firstRow) {
+            std::fprintf(stderr, "window_harness: no row within 10 s\n");
+            return 1;
+        }
+        if (run > 0) times.push_back(static_cast<double>(firstRow - start) / 1e6);
+    }
+    std::printf("Your Games: first row: %.1f ms (target: within 100 ms), median of %d, 2,000 ROMs and 5 zips\n",
+                median(times), runs);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -266,6 +342,8 @@ int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "startup") == 0)
         return startup("/proc/self/exe", argc >= 3 ? std::atoi(argv[2]) : 21);
     if (argc == 2 && std::strcmp(argv[1], "memory") == 0) return memory(argc, argv);
-    std::fprintf(stderr, "usage: window_harness startup [RUNS] | memory\n");
+    if (argc >= 2 && std::strcmp(argv[1], "your-games-first-row") == 0)
+        return yourGamesFirstRow(argc >= 3 ? std::max(1, std::atoi(argv[2])) : 21, 1, argv);
+    std::fprintf(stderr, "usage: window_harness startup [RUNS] | memory | your-games-first-row [RUNS]\n");
     return 2;
 }

@@ -42,6 +42,14 @@ QString madeForText(collection::MadeFor madeFor) {
 
 void GamesModel::append(std::vector<collection::ScanRow>&& rows) {
     if (rows.empty()) return;
+    for (const collection::ScanRow& row : rows) {
+        if (!row.isRom())
+            ++counts_.faults;
+        else {
+            ++counts_.roms;
+            if (row.identified()) ++counts_.identified;
+        }
+    }
     const int first = int(rows_.size());
     beginInsertRows({}, first, first + int(rows.size()) - 1);
     rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
@@ -51,6 +59,7 @@ void GamesModel::append(std::vector<collection::ScanRow>&& rows) {
 void GamesModel::clear() {
     beginResetModel();
     rows_.clear();
+    counts_ = {};
     endResetModel();
 }
 

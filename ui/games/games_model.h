@@ -16,6 +16,11 @@ class GamesModel : public QAbstractTableModel {
 public:
     enum Column { File, Console, Game, Release, RecognisedBy, MadeFor, Codes, ColumnCount };
 
+    // The rows held, by what they are.
+    struct Counts {
+        std::size_t roms = 0, identified = 0, faults = 0;
+    };
+
     using QAbstractTableModel::QAbstractTableModel;
 
     // Adds rows at the end, in one insertion.
@@ -23,6 +28,7 @@ public:
     // Takes every row away.
     void clear();
     const collection::ScanRow& scanRow(int row) const { return rows_[std::size_t(row)]; }
+    const Counts& counts() const { return counts_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -36,6 +42,7 @@ public:
 
 private:
     std::vector<collection::ScanRow> rows_;
+    Counts counts_;
 };
 
 }  // namespace quorvantis::ui

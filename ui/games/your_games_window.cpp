@@ -17,46 +17,24 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolButton>
-#include <mutex>
-#include <optional>
 
-#include "collection/remembered_folders.h"
-#include "rom/archive.h"
+#include "ui/games/game_commands.h"
 #include "ui/games/games_model.h"
-#include "ui/play/play_dialog.h"
-#include "ui/rom/open_rom.h"
+#include "ui/games/games_scan.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/context_menu.h"
 #include "ui/toolkit/open_dialog.h"
 #include "ui/toolkit/placement.h"
-#include "ui/toolkit/text.h"
 #include "ui/toolkit/window.h"
 
 namespace quorvantis::ui {
 
 namespace fs = std::filesystem;
-using toolkit::fromUtf8;
-
-// What the scan's threads leave for the window, under the mutex. The window
-// is called to take it by one queued call at a time (`called`), so however
-// fast rows come, the event loop holds one call, and each call takes every
-// row that came meanwhile.
-struct YourGamesWindow::Shared {
-    std::mutex mutex;
-    std::vector<collection::ScanRow> rows;
-    collection::ScanProgress progress;
-    std::optional<collection::ScanTotals> totals;  // set when the scan has returned
-    bool called = false;
-};
 
 namespace {
-
-// The object name of the window's messages.
-constexpr const char* kGamesMessageName = "gamesMessage";
 
 QPointer<YourGamesWindow>& instance() {
     static QPointer<YourGamesWindow> window;
@@ -65,20 +43,6 @@ QPointer<YourGamesWindow>& instance() {
 
 QString pathText(const fs::path& path) { return QFile::decodeName(QByteArray::fromStdString(path.native())); }
 fs::path toPath(const QString& path) { return fs::path(QFile::encodeName(path).toStdString()); }
-
-QString count(std::size_t n, const char* one, const char* many) {
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromLatin1(n == 1 ? one : many));
-}
-
-// Beside the main window, as the Find window is placed.
-void placeBesideMainWindow(QWidget& window, const QWidget* mainWindow) {
-    if (!mainWindow || !mainWindow->isVisible()) return;
-    const QRect main = mainWindow->frameGeometry();
-    const QRect inner = mainWindow->geometry();
-    const QSize frame(main.width() - inner.width(), main.height() - inner.height());
-    const QRect beside(QPoint(main.left() + 40, main.top() + 40), window.size() + frame);
-    window.move(toolkit::keepOnScreen(beside, mainWindow->screen()->availableGeometry()).topLeft());
-}
 
 }  // namespace
 
@@ -221,11 +185,17 @@ YourGamesWindow::YourGamesWindow(QWidget* mainWindow) : QWidget(mainWindow), mai
     connect(playAction_, &QAction::triggered, this, [this] { playGame(menuRow_ >= 0 ? menuRow_ : currentRow()); });
     addAction(playAction_);
 
+    scan_ = new GamesScan(this);
+    connect(scan_, &GamesScan::rowsFound, model_, [this](std::vector<collection::ScanRow>& rows) {
+        model_->append(std::move(rows));
+    });
+    connect(scan_, &GamesScan::progressed, this, &YourGamesWindow::showStatus);
+
     showFolders();
     showStatus();
 }
 
-YourGamesWindow::~YourGamesWindow() { stopScan(); }
+YourGamesWindow::~YourGamesWindow() { delete scan_; }  // stops the scan and joins its thread first
 
 void YourGamesWindow::present() {
     if (isMinimized()) showNormal();
@@ -234,46 +204,20 @@ void YourGamesWindow::present() {
     activateWindow();
 }
 
-void YourGamesWindow::stopScan() {
-    if (!scan_.joinable()) return;
-    scan_.request_stop();
-    scan_.join();
-    scan_ = {};
-    // Whatever the scan left is shown; the end it reported follows.
-    if (shared_) takeFromScan(shared_);
-}
-
 void YourGamesWindow::scanFolders(std::vector<fs::path> folders, bool remember) {
-    stopScan();
+    scan_->stop();
     folders_ = std::move(folders);
-    folderNote_.clear();
-    if (remember) {
-        const std::optional<fs::path> file = collection::rememberedFoldersFile();
-        if (!file)
-            folderNote_ = QStringLiteral("The folders are not remembered: neither XDG_CONFIG_HOME nor HOME says where.");
-        else if (const Status written = collection::writeRememberedFolders(*file, folders_); !written)
-            folderNote_ = QStringLiteral("The folders are not remembered: %1").arg(
-                toolkit::sentenceEnd(fromUtf8(written.error().message)));
-    }
+    folderNote_ = remember ? rememberGameFolders(folders_) : QString();
     showFolders();
     rescan();
 }
 
 void YourGamesWindow::scanRememberedFolders() {
-    std::vector<fs::path> folders;
-    folderNote_.clear();
-    if (const std::optional<fs::path> file = collection::rememberedFoldersFile()) {
-        Result<std::vector<fs::path>> read = collection::readRememberedFolders(*file);
-        if (read)
-            folders = std::move(*read);
-        else
-            folderNote_ = toolkit::sentenceEnd(fromUtf8(read.error().message));
-    }
+    std::vector<fs::path> folders = rememberedGameFolders(folderNote_);
     if (folders.empty()) {
-        stopScan();
+        scan_->stop();
         folders_.clear();
         model_->clear();
-        roms_ = identified_ = faults_ = 0;
         showFolders();
         showStatus();
         chooseButton_->setFocus(Qt::OtherFocusReason);
@@ -286,81 +230,17 @@ void YourGamesWindow::scanRememberedFolders() {
 }
 
 void YourGamesWindow::rescan() {
-    stopScan();
+    scan_->stop();
     model_->clear();
-    roms_ = identified_ = faults_ = 0;
-    progress_ = {};
-    totals_ = {};
-    stopped_ = false;
-    if (folders_.empty()) {
-        finished_ = true;
-        showStatus();
-        return;
-    }
-    finished_ = false;
-    auto shared = std::make_shared<Shared>();
-    shared_ = shared;
-    // The window outlives the thread (stopScan joins it before the window
-    // goes), so the thread may name it in its queued calls.
-    scan_ = std::jthread([this, shared, folders = folders_](std::stop_token stop) {
-        const auto call = [this, &shared] {  // under the mutex
-            if (shared->called) return;
-            shared->called = true;
-            QMetaObject::invokeMethod(this, [this, shared] { takeFromScan(shared); }, Qt::QueuedConnection);
-        };
-        const collection::ScanTotals totals = collection::scanPaths(
-            folders, {.ordered = false},
-            [&](collection::ScanRow&& row) {
-                const std::lock_guard lock(shared->mutex);
-                shared->rows.push_back(std::move(row));
-                call();
-            },
-            [&](const collection::ScanProgress& progress) {
-                const std::lock_guard lock(shared->mutex);
-                shared->progress = progress;
-                call();
-            },
-            stop);
-        const std::lock_guard lock(shared->mutex);
-        shared->totals = totals;
-        call();
-    });
-    showStatus();
-}
-
-void YourGamesWindow::takeFromScan(const std::shared_ptr<Shared>& shared) {
-    if (shared != shared_) return;  // a scan gone before
-    std::vector<collection::ScanRow> rows;
-    std::optional<collection::ScanTotals> totals;
-    {
-        const std::lock_guard lock(shared->mutex);
-        rows.swap(shared->rows);
-        progress_ = shared->progress;
-        totals = shared->totals;
-        shared->called = false;
-    }
-    for (const collection::ScanRow& row : rows) {
-        if (!row.isRom())
-            ++faults_;
-        else {
-            ++roms_;
-            if (row.identified()) ++identified_;
-        }
-    }
-    model_->append(std::move(rows));
-    if (totals) {
-        totals_ = *totals;
-        stopped_ = totals->stopped;
-        finished_ = true;
-        shared_.reset();
-    }
+    if (!folders_.empty()) scan_->start(folders_);
     showStatus();
 }
 
 void YourGamesWindow::cancelScan() {
-    if (!scanning()) return;
-    stopScan();
+    if (scanning()) scan_->stop();
 }
+
+bool YourGamesWindow::scanning() const { return scan_->running(); }
 
 void YourGamesWindow::chooseFolder() {
     const QString start = !folders_.empty() && QDir(pathText(folders_.front())).exists() ? pathText(folders_.front())
@@ -387,41 +267,18 @@ void YourGamesWindow::showFolders() {
 }
 
 void YourGamesWindow::showStatus() {
-    QString text;
-    const std::size_t unknown = roms_ - identified_;
-    const QString found = QStringLiteral("%1 identified, %2 unknown, %3 not usable").arg(identified_).arg(unknown).arg(faults_);
-    if (folders_.empty()) {
-        text = QStringLiteral("Choose the folder of your games with Choose Folder...: its ROMs are listed here, and it "
-                              "is remembered for the next time.");
-        progressBar_->setRange(0, 1);
-        progressBar_->setValue(0);
-    } else if (!finished_) {
-        if (progress_.walkDone) {
-            progressBar_->setRange(0, int(std::max<std::size_t>(progress_.filesFound, 1)));
-            progressBar_->setValue(int(progress_.filesDone));
-        } else {
-            progressBar_->setRange(0, 0);  // busy
-        }
-        text = QStringLiteral("Scanning: %1 of %2 files, %3").arg(progress_.filesDone).arg(progress_.filesFound)
-                   .arg(count(roms_, "ROM", "ROMs"));
-    } else if (stopped_) {
-        progressBar_->setRange(0, int(std::max<std::size_t>(progress_.filesFound, 1)));
-        progressBar_->setValue(int(progress_.filesDone));
-        text = QStringLiteral("Scan stopped after %1 of %2 files: %3, %4").arg(progress_.filesDone)
-                   .arg(progress_.filesFound).arg(count(roms_, "ROM", "ROMs"), found);
-    } else {
-        progressBar_->setRange(0, int(std::max<std::size_t>(totals_.files, 1)));
-        progressBar_->setValue(int(std::max<std::size_t>(totals_.files, 1)));
-        text = QStringLiteral("%1 in %2: %3").arg(count(roms_, "ROM", "ROMs"), count(totals_.files, "file", "files"), found);
-    }
-    if (!folderNote_.isEmpty()) text += QLatin1Char('\n') + folderNote_;
-    statusLabel_->setText(text);
-    statusLabel_->setAccessibleName(text);
+    GamesScan::Report report;
+    if (folders_.empty())
+        report.text = QStringLiteral("Choose the folder of your games with Choose Folder...: its ROMs are listed here, "
+                                     "and it is remembered for the next time.");
+    else
+        report = scan_->report(model_->counts());
+    if (!folderNote_.isEmpty()) report.text += QLatin1Char('\n') + folderNote_;
+    progressBar_->setRange(0, report.maximum);
+    progressBar_->setValue(report.value);
+    statusLabel_->setText(report.text);
+    statusLabel_->setAccessibleName(report.text);
     cancelButton_->setEnabled(scanning());
-}
-
-void YourGamesWindow::tell(const QString& text) {
-    toolkit::showMessage(this, QString::fromLatin1(kGamesMessageName), text);
 }
 
 int YourGamesWindow::currentRow() const {
@@ -430,70 +287,30 @@ int YourGamesWindow::currentRow() const {
     return proxy_->rowCount() > 0 ? 0 : -1;
 }
 
+const collection::ScanRow* YourGamesWindow::rowAt(int row) const {
+    if (row < 0 || row >= proxy_->rowCount()) return nullptr;
+    return &model_->scanRow(proxy_->mapToSource(proxy_->index(row, 0)).row());
+}
+
 void YourGamesWindow::openGame(int row) {
-    if (row < 0 || row >= proxy_->rowCount()) return;
-    const collection::ScanRow& found = model_->scanRow(proxy_->mapToSource(proxy_->index(row, 0)).row());
-    const QString name = GamesModel::text(found, GamesModel::File);
-    if (!found.isRom()) {
-        tell(QStringLiteral("\"%1\" cannot be used: %2").arg(name, toolkit::sentenceEnd(fromUtf8(found.fault))));
-        return;
-    }
-    if (!found.identified()) {
-        tell(QStringLiteral("\"%1\" is not a known release of any %2 game in the catalogue, so it has no sheet. To check "
-                            "a sheet's codes against it, choose Check Against ROM... (Ctrl+Shift+O) in that sheet's "
-                            "window.")
-                 .arg(name, GamesModel::text(found, GamesModel::Console)));
-        return;
-    }
-    const QString path = pathText(found.file);
-    const std::string member = found.member;
+    const collection::ScanRow* found = rowAt(row);
+    if (!found) return;
     QPointer<YourGamesWindow> self(this);
-    const Status opened = openFoundRom(path, member, mainWindow_ ? mainWindow_.data() : this);
-    if (!self) return;
-    if (!opened) {
-        tell(QStringLiteral("Could not open \"%1\": %2").arg(name, toolkit::sentenceEnd(fromUtf8(opened.error().message))));
-        return;
-    }
     // A modal sheet has closed again: back to the games.
-    if (isVisible() && !QApplication::activeModalWidget()) {
+    if (openGameSheet(this, mainWindow_, *found) && self && isVisible() && !QApplication::activeModalWidget()) {
         raise();
         activateWindow();
     }
 }
 
 void YourGamesWindow::playGame(int row) {
-    if (row < 0 || row >= proxy_->rowCount()) {
+    const collection::ScanRow* found = rowAt(row);
+    if (!found) {
         QApplication::beep();
         return;
     }
-    const collection::ScanRow& found = model_->scanRow(proxy_->mapToSource(proxy_->index(row, 0)).row());
-    const QString name = GamesModel::text(found, GamesModel::File);
-    if (!found.identified()) {
-        tell(found.isRom()
-                 ? QStringLiteral("\"%1\" is not a known release of any game in the catalogue: Play needs the game's "
-                                  "sheet. Open the sheet of the game from the main window and choose this ROM there.")
-                       .arg(name)
-                 : QStringLiteral("\"%1\" cannot be used: %2").arg(name, toolkit::sentenceEnd(fromUtf8(found.fault))));
-        return;
-    }
-    PlayDialogRequest request;
-    request.key = found.key;
-    request.romPath = pathText(found.file);
-    if (!found.member.empty()) {
-        // The Play dialog reads a plain ROM or an archive's only ROM.
-        const Result<std::vector<std::string>> members = rom::listArchiveRoms(found.file);
-        if (!members || members->size() != 1) {
-            tell(QStringLiteral("Play needs a ROM file or an archive that holds one ROM only, and \"%1\" holds %2. "
-                                "Unpack \"%3\" to play it.")
-                     .arg(pathText(found.file.filename()))
-                     .arg(members ? count(members->size(), "ROM", "ROMs") : QStringLiteral("none that can be read"))
-                     .arg(fromUtf8(found.member)));
-            return;
-        }
-    }
     QPointer<YourGamesWindow> self(this);
-    openPlayDialog(this, request);
-    if (self && isVisible()) {
+    if (playGameRom(this, *found) && self && isVisible()) {
         raise();
         activateWindow();
     }
@@ -566,7 +383,8 @@ YourGamesWindow* showYourGamesWindow(QWidget* mainWindow, const QString& folder)
     const bool made = !window;
     if (made) {
         window = new YourGamesWindow(mainWindow);
-        placeBesideMainWindow(*window, mainWindow);
+        // Over the main window, a little down and right of its corner.
+        if (mainWindow && mainWindow->isVisible()) window->move(toolkit::offsetFrom(*mainWindow, {40, 40}, window->size()));
     }
     window->present();
     if (!folder.isEmpty())

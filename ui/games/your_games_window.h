@@ -3,18 +3,15 @@
 // soon as it is found. A known row opens its game's sheet with the ROM
 // attached, as File > Open ROM... does, or the Play dialog on the ROM.
 //
-// The scan runs on a thread of its own (collection::scanPaths on its worker
-// threads); its rows come to the window in batches, one queued call at a
-// time, so the window never waits for the disk. The folders are remembered in
-// the one file collection::rememberedFoldersFile() names.
+// The scan runs on a thread of its own (GamesScan); its rows come to the
+// window in batches, so the window never waits for the disk. The folders are
+// remembered in the one file collection::rememberedFoldersFile() names.
 #pragma once
 
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <filesystem>
-#include <memory>
-#include <thread>
 #include <vector>
 
 #include "collection/scan.h"
@@ -30,6 +27,7 @@ class QTableView;
 namespace quorvantis::ui {
 
 class GamesModel;
+class GamesScan;
 
 // The window has the object name frmYourGames: the label lblFolders, the
 // filter txtFilter, the table lstGames, the progress bar prgScan, the label
@@ -55,7 +53,7 @@ public:
     GamesModel* model() const { return model_; }
 
     const std::vector<std::filesystem::path>& folders() const { return folders_; }
-    bool scanning() const { return scan_.joinable() && !finished_; }
+    bool scanning() const;
 
     // Scans `folders` in place of those shown; `remember` writes them to the
     // remembered folders' file first (a failure is told in the status).
@@ -86,15 +84,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    struct Shared;
-    // Stops the scan and waits for its thread; the rows shown stay.
-    void stopScan();
-    // Takes what the scan's threads have left for the window: rows,
-    // progress, the end.
-    void takeFromScan(const std::shared_ptr<Shared>& shared);
     void showFolders();
     void showStatus();
-    void tell(const QString& text);
+    // The scan's row behind the table's row `row`; null when there is none.
+    const collection::ScanRow* rowAt(int row) const;
     void showMenu(const QPoint& at, int row);
     int currentRow() const;
 
@@ -114,13 +107,7 @@ private:
 
     std::vector<std::filesystem::path> folders_;
     QString folderNote_;  // why the folders are not remembered or could not be read; empty when all is well
-    std::shared_ptr<Shared> shared_;  // the scan's, while one runs or its last rows are on their way
-    std::jthread scan_;
-    bool finished_ = true;
-    bool stopped_ = false;
-    collection::ScanProgress progress_;
-    collection::ScanTotals totals_;
-    std::size_t roms_ = 0, identified_ = 0, faults_ = 0;  // of the rows shown
+    GamesScan* scan_ = nullptr;
     int menuRow_ = -1;  // the row the context menu is open for
 };
 

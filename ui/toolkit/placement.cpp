@@ -19,4 +19,12 @@ QPoint centredOver(const QWidget& over, QSize size) {
     return frame.topLeft();
 }
 
+QPoint offsetFrom(const QWidget& over, QPoint offset, QSize size) {
+    const QRect outer = over.frameGeometry();
+    const QSize frame = outer.size() - over.geometry().size();
+    const QRect placed(outer.topLeft() + offset, size + frame);
+    const QScreen* screen = over.screen();
+    return screen ? keepOnScreen(placed, screen->availableGeometry()).topLeft() : placed.topLeft();
+}
+
 }  // namespace quorvantis::toolkit

@@ -18,4 +18,9 @@ QRect keepOnScreen(QRect frame, const QRect& room);
 // within the available area of over's screen.
 QPoint centredOver(const QWidget& over, QSize size);
 
+// The outer top-left corner of a window whose client area is `size`, its
+// frame as thick as over's and `offset` from over's outer corner, kept within
+// the available area of over's screen.
+QPoint offsetFrom(const QWidget& over, QPoint offset, QSize size);
+
 }  // namespace quorvantis::toolkit

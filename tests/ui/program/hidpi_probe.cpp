@@ -5,7 +5,9 @@
 //   control NAME X Y WIDTH HEIGHT   (device pixels, relative to the window)
 //   clipped NAME                    (a label or button whose text does not fit)
 // and a first line "ratio R", the window's device pixel ratio; and icon.png,
-// the program icon as a window shows it at 48 x 48 pixels.
+// the program icon as a window shows it at 48 x 48 pixels. Your Games is
+// shown on a folder of a few synthetic ROMs, with XDG_CONFIG_HOME set to a
+// folder of the probe's own.
 //
 //   hidpi_probe OUT_DIR
 #include <QAbstractButton>
@@ -14,10 +16,17 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
+#include <cstdlib>
+
+#include "archive_images.h"
 #include "catalogue/catalogue.h"
+#include "rom_images.h"
+#include "ui/games/your_games_window.h"
 #include "ui/info/about_window.h"
 #include "ui/info/specs_window.h"
 #include "ui/main/main_window.h"
@@ -98,6 +107,22 @@ int main(int argc, char* argv[]) {
     auto* about = new ui::AboutWindow;
     ok = record(about, dir, QStringLiteral("about")) && ok;
     delete about;
+
+    // Your Games on three ROMs, one in a zip, scanned to the end.
+    QTemporaryDir config, games;
+    if (!config.isValid() || !games.isValid()) return 4;
+    ::setenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()).constData(), 1);
+    const std::filesystem::path folder(QFile::encodeName(games.path()).toStdString());
+    using rom_test::inesImage;
+    archive_test::writeFile(folder / "Alpha.nes", inesImage(2, 1));
+    archive_test::writeFile(folder / "Beta.nes", inesImage(1, 1, 1));
+    archive_test::writeFile(folder / "pack.zip", archive_test::makeArchive(archive_test::Kind::Zip,
+                                                                           {{"Gamma.nes", inesImage(1, 0)}}));
+    auto* yourGames = new ui::YourGamesWindow(nullptr);
+    yourGames->scanFolders({folder}, false);
+    if (!QTest::qWaitFor([&] { return !yourGames->scanning(); }, 20000)) return 5;
+    ok = record(yourGames, dir, QStringLiteral("your-games")) && ok;
+    delete yourGames;
     delete main;
     return ok ? 0 : 1;
 }

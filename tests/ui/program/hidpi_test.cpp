@@ -22,7 +22,7 @@
 
 namespace {
 
-const char* const kWindows[] = {"main", "main-list", "sheet", "nes-specs", "snes-specs", "about"};
+const char* const kWindows[] = {"main", "main-list", "sheet", "nes-specs", "snes-specs", "about", "your-games"};
 
 struct Dump {
     double ratio = 0;
