@@ -110,6 +110,19 @@ TEST_F(PatchCommandTest, ARomInAnArchiveIsWrittenAsAPlainFile) {
     const std::string fromPlain = slurp(plain + ".patched.nes");
     EXPECT_EQ(fromPlain.size(), image.size());
     EXPECT_EQ(slurp(zip + ".patched.nes"), fromPlain);
+
+    // An archive of several ROMs: --member names the one to patch.
+    const archive_test::Bytes two = archive_test::makeArchive(
+        archive_test::Kind::SevenZip, {{"other.nes", [] { const Bytes b = inesImage(1, 1); return archive_test::Bytes(b.begin(), b.end()); }()},
+                                       {"usa/Arkanoid (USA).nes", archive_test::Bytes(image.begin(), image.end())}});
+    const std::string sevenZip = file("two.7z", Bytes(two.begin(), two.end()));
+    const Outcome several = run({"patch", "nesArkanoid", sevenZip, "--codes", "1", "--out", path("x.nes")});
+    EXPECT_EQ(several.status, 1);
+    EXPECT_NE(several.err.find("other.nes"), std::string::npos) << several.err;
+    const Outcome chosen = run({"patch", "nesArkanoid", sevenZip, "--member", "usa/Arkanoid (USA).nes", "--codes", "1",
+                                "--out", path("member.nes")});
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_EQ(slurp(path("member.nes")), fromPlain);
 }
 
 TEST_F(PatchCommandTest, RefusalsNameEachCodeAndWriteNothing) {
@@ -182,6 +195,9 @@ TEST_F(PatchCommandTest, WrongCommandLines) {
         {{"patch", "nesArkanoid", rom, "--code", "XYZ", "--out", out}, "not a NES Game Genie code: XYZ"},
         {{"patch", "nesArkanoid", snes, "--codes", "1", "--out", out}, "nesArkanoid is a NES sheet, but " + snes + " is a SNES ROM"},
         {{"patch", "nesArkanoid", rom, "--codes", "1", "--patch", out}, "unknown option --patch"},
+        {{"patch", "nesArkanoid", rom, "--codes", "1", "--out", "--ips", out}, "--out needs a value"},
+        {{"patch", "nesArkanoid", rom, "--member", "a.nes", "--codes", "1", "--out", out},
+         "--member needs an archive, and " + rom + " is none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
