@@ -137,7 +137,9 @@ YourGamesWindow::YourGamesWindow(QWidget* mainWindow) : QWidget(mainWindow), mai
     cancelButton_->setObjectName(QStringLiteral("cmdCancel"));
     toolkit::describeControl(cancelButton_, QStringLiteral("Cancel"),
                              QStringLiteral("Stop the scan; the rows found so far stay"));
-    for (QPushButton* button : {chooseButton_, rescanButton_, cancelButton_}) button->setAutoDefault(false);
+    // Enter presses the focused button, as Space does and as in every other
+    // window (outside a dialog a button takes Enter only when auto-default).
+    for (QPushButton* button : {chooseButton_, rescanButton_, cancelButton_}) button->setAutoDefault(true);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(foldersLabel_, 0, 0, 1, 2);

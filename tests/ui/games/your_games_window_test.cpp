@@ -325,10 +325,11 @@ TEST_F(YourGamesTest, TheFoldersAreRememberedAndANewWindowScansThemAgain) {
     EXPECT_EQ(QApplication::focusWidget(), window->chooseButton());
     EXPECT_FALSE(fs::exists(foldersFile()));
 
-    // Choose Folder... picks the folder, which is written and scanned.
+    // Choose Folder... (Enter on the focused button) picks the folder, which
+    // is written and scanned.
     putMixedFolder();
     QString dialogName;
-    test::handleWindows([&] { QTest::keyClick(window->chooseButton(), Qt::Key_Space); },
+    test::handleWindows([&] { QTest::keyClick(window->chooseButton(), Qt::Key_Return); },
                         [&](QWidget* up) {
                             auto* dialog = qobject_cast<QFileDialog*>(up);
                             ASSERT_NE(dialog, nullptr);
