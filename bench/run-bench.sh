@@ -49,3 +49,74 @@ fi
 "$build/bench/window_harness" memory 2>/dev/null | grep -v "peak resident"
 echo "== Your Games: the first row of a scan of 2,000 ROMs (median of 21)"
 "$build/bench/window_harness" your-games-first-row 21 2>/dev/null
+
+# Scanning a whole collection: a synthetic file for every release of the
+# release table (made once by scan_collection into $build/scan-collection),
+# plain against rhash, zipped and in 7z against `7z t`, warm cache.
+# QUORVANTIS_BENCH_SCAN=0 leaves it out (making the collection the first
+# time takes minutes, the runs a few more).
+if [ "${QUORVANTIS_BENCH_SCAN:-1}" != 0 ]; then
+    collection=$build/scan-collection
+    echo "== Scanning every release of the release table (warm cache, median of 3)"
+    "$build/bench/scan_collection" "$collection"
+    scan=$build/tools/quorvantis-sheets
+    times=$(mktemp)
+    # The median of 3 runs (after 1 to warm up) by wall time: "WALL CPU" in
+    # seconds, CPU the user and system time of the process and its children
+    # (on a shared machine a wall time far above the CPU time is a sign of
+    # waiting for a core).
+    median_s() {
+        local runs=()
+        "$@" >/dev/null 2>&1 || true
+        for i in 1 2 3; do
+            /usr/bin/time -o "$times" -f '%e %U %S' "$@" >/dev/null 2>&1 || true
+            runs+=("$(awk '{ printf "%.2f %.2f", $1, $2 + $3 }' "$times")")
+        done
+        printf '%s\n' "${runs[@]}" | sort -g | sed -n 2p
+    }
+    shown() { echo "$1: ${2% *} s (CPU ${2#* } s)"; }
+    ratio() {  # the wall times' ratio, which the target is for, then the CPU times'
+        awk -v a="$2" -v b="$3" -v what="$1" 'BEGIN {
+            split(a, x, " "); split(b, y, " ")
+            printf "%s: %.2fx (target: at most 1.0x); CPU time %.2fx\n", what, x[1] / y[1], x[2] / y[2] }'
+    }
+    out=$(mktemp) peak_kib=0
+    # One run of the scan over a set: how many it identified, and its peak
+    # resident size.
+    scan_counts() {
+        local kib
+        /usr/bin/time -o "$times" -f %M "$scan" scan "$1" >"$out" 2>/dev/null || true
+        kib=$(tail -1 "$times")
+        if [ "$kib" -gt "$peak_kib" ]; then peak_kib=$kib; fi
+        awk -F'\t' -v files="$(find "$1" -type f | wc -l)" '
+            $4 != "-" { known++ } $6 == "checksum" { sums++ }
+            END { printf "identified: %d of %d (%d by checksum, %d rows)\n", known, files, sums, NR }' "$out"
+    }
+    # `7z t` over every archive of a set, checked to have tested them all.
+    seven_counts() {
+        7z t -bd -an "-air!$1/*.$2" >"$out" 2>&1 || echo "7z t failed over $1"
+        grep -E '^(OK archives|Errors|Archives with Errors):' "$out" | tr '\n' ' '
+        echo "(of $(find "$1" -name "*.$2" | wc -l))"
+    }
+
+    echo "-- plain files ($collection/plain)"
+    scan_counts "$collection/plain"
+    scan_s=$(median_s "$scan" scan "$collection/plain")
+    rhash_s=$(median_s rhash --crc32 -r "$collection/plain")
+    shown "quorvantis-sheets scan" "$scan_s"
+    shown "rhash --crc32 -r" "$rhash_s"
+    ratio scan/rhash "$scan_s" "$rhash_s"
+
+    for set in zip 7z; do
+        echo "-- one .$set a release ($collection/$set)"
+        scan_counts "$collection/$set"
+        seven_counts "$collection/$set" "$set"
+        scan_s=$(median_s "$scan" scan "$collection/$set")
+        seven_s=$(median_s 7z t -bd -an "-air!$collection/$set/*.$set")
+        shown "quorvantis-sheets scan" "$scan_s"
+        shown "7z t" "$seven_s"
+        ratio "scan/7z t ($set)" "$scan_s" "$seven_s"
+    done
+    awk -v k="$peak_kib" 'BEGIN { printf "scan peak resident size: %.1f MiB (target: under 100 MiB)\n", k / 1024 }'
+    rm -f "$out" "$times"
+fi
