@@ -18,7 +18,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ nlohmann-json3-dev zlib1g-dev libarchive-d
                 libcups2-dev dpkg-dev
                 fonts-dejavu-core fonts-liberation xdg-utils)
 # What the tests need on top.
-TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev rhash p7zip-full
+TEST_PACKAGES=(googletest libgtest-dev libbenchmark-dev clang libclang-rt-14-dev rhash p7zip-full time
                cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
                xvfb xdotool x11-utils imagemagick desktop-file-utils appstream lintian
                dbus at-spi2-core python3 python3-pyatspi
