@@ -26,6 +26,7 @@
 
 #include "catalogue/catalogue.h"
 #include "ui/find/find_window.h"
+#include "ui/games/your_games_window.h"
 #include "ui/info/about_window.h"
 #include "ui/info/specs_window.h"
 #include "ui/main/main_window.h"
@@ -72,6 +73,8 @@ const WindowCase kWindows[] = {
     {"frmAbout", [] { return new ui::AboutWindow; }},
     {"frmFind", [] { return new quorvantis::ui::FindWindow(nullptr); }},
     {"frmPlay", [] { return new quorvantis::ui::PlayDialog({"nes1942", -1, {}}, nullptr); }},
+    // Made without scanning: no folder of the user's is read.
+    {"frmYourGames", [] { return new quorvantis::ui::YourGamesWindow(nullptr); }},
 };
 
 void PrintTo(const WindowCase& window, std::ostream* out) { *out << window.label; }
