@@ -83,4 +83,15 @@ inline void forgeCrc(Bytes& b, std::uint32_t target, std::size_t start = 0) {
     for (int k = 0; k < 4; ++k) b[b.size() - 4 + k] = static_cast<std::uint8_t>(x >> (8 * k));
 }
 
+// 1942 (Japan, USA) (En), the release nes1942's codes were made for: NROM,
+// 32 KiB PRG + 8 KiB CHR, CRC-32 171251E3. Zeros but for the compare byte of
+// the sheet's first code (PASIOALE: $03 at $D851), so that code fits and
+// most others do not; the last four CHR bytes force the checksum.
+inline Bytes image1942() {
+    Bytes b = inesImage(2, 1);
+    b[16 + (0xD851 - 0x8000)] = 0x03;
+    forgeCrc(b, 0x171251E3u, 16);
+    return b;
+}
+
 }  // namespace quorvantis::rom_test

@@ -33,18 +33,6 @@ std::vector<std::string> lines(const std::string& text) {
 
 class RomCommandTest : public quorvantis::command_test::RomFilesTest {};
 
-// 1942 (Japan, USA) (En), the release nes1942's codes were made for: NROM,
-// 32 KiB PRG + 8 KiB CHR, CRC-32 171251E3. The image holds the compare byte of
-// the sheet's first code at its address and zeros elsewhere; the last four
-// CHR bytes force the checksum.
-Bytes image1942() {
-    Bytes b = inesImage(2, 1);
-    const auto decoded = quorvantis::genie::decode("PASIOALE", quorvantis::genie::Console::NES);
-    const auto& patch = decoded->patch;
-    b[16 + (patch.address - 0x8000)] = *patch.compare;
-    forgeCrc(b, 0x171251E3u, 16);
-    return b;
-}
 
 TEST_F(RomCommandTest, IdentifiesByChecksumAndChecksEveryCodeOfTheSheet) {
     const Result r = run({"rom", file("my copy.nes", image1942())});

@@ -19,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using quorvantis::archive_test::Kind;
 using quorvantis::rom_test::Bytes;
+using quorvantis::rom_test::image1942;
 using Result = quorvantis::command_test::ProcessResult;
 
 std::vector<std::string> split(const std::string& text, char by) {
@@ -28,13 +29,6 @@ std::vector<std::string> split(const std::string& text, char by) {
     return out;
 }
 
-Bytes image1942() {
-    Bytes b = quorvantis::rom_test::inesImage(2, 1);
-    const auto decoded = quorvantis::genie::decode("PASIOALE", quorvantis::genie::Console::NES);
-    b[16 + (decoded->patch.address - 0x8000)] = *decoded->patch.compare;
-    quorvantis::rom_test::forgeCrc(b, 0x171251E3u, 16);
-    return b;
-}
 
 class ScanCommandTest : public quorvantis::command_test::RomFilesTest {};
 

@@ -48,18 +48,10 @@ namespace fs = std::filesystem;
 using namespace quorvantis;
 using archive_test::Kind;
 using rom_test::Bytes;
+using rom_test::image1942;
 using ui::GamesModel;
 using ui::YourGamesWindow;
 
-// 1942 (Japan, USA) (En), the release nes1942's codes were made for, with
-// the compare byte of the sheet's first code in place.
-Bytes image1942() {
-    Bytes b = rom_test::inesImage(2, 1);
-    const auto decoded = genie::decode("PASIOALE", genie::Console::NES);
-    b[16 + (decoded->patch.address - 0x8000)] = *decoded->patch.compare;
-    rom_test::forgeCrc(b, 0x171251E3u, 16);
-    return b;
-}
 
 Bytes unknownImage() {
     Bytes b = rom_test::inesImage(2, 1);
