@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "archive_images.h"
-#include "genie/genie.h"
 #include "rom_files_test.h"
 
 namespace {

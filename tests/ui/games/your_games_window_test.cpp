@@ -30,7 +30,6 @@
 
 #include "archive_images.h"
 #include "collection/remembered_folders.h"
-#include "genie/genie.h"
 #include "rom/code_check.h"
 #include "rom/rom_image.h"
 #include "rom_images.h"
