@@ -25,6 +25,10 @@ scratch=$(mktemp -d)
 export XDG_RUNTIME_DIR=$scratch/runtime XDG_CACHE_HOME=$scratch/cache XDG_CONFIG_HOME=$scratch/config
 export GSETTINGS_BACKEND=memory
 mkdir -m 700 "$XDG_RUNTIME_DIR"
+# Your Games remembers a folder of synthetic games (never real ROMs), in the
+# scratch configuration folder: the user's own remembered folders are
+# neither read nor written.
+/usr/bin/python3 "$(dirname "$0")/../../scripts/screens/synthetic_games.py" "$scratch/games" "$XDG_CONFIG_HOME"
 
 . "$(dirname "$0")/../e2e/x-session.sh"
 x_session_start

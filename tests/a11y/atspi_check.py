@@ -2,12 +2,15 @@
 """Reads Quorvantis through AT-SPI as a screen reader does.
 
 For the main window, a sheet window and its Play dialog, both specs windows,
-About and Find it checks
+About, Find and Your Games it checks
 the names, descriptions, roles and states of the controls, and that no name
 is a control's internal identifier; it moves the focus with real key events
 (xdotool) and reads the name of the object that has the focus. The Play
 dialog's ticks read as check boxes, checked or not, also where ticking one
-choice of a set unticks another (a Play dialog opened from Find). Every
+choice of a set unticks another (a Play dialog opened from Find). Your Games
+scans the folder of synthetic games atspi.sh remembered: its table reads its
+rows and column headings, the end of the scan is announced, and a row reached
+by keyboard opens its sheet checked against the ROM. Every
 window is reached from the keyboard alone, and Ctrl+Q ends the program.
 
     atspi_check.py PID ARTIFACT_DIR
@@ -707,6 +710,133 @@ def check_play_choices():
     window_gone("Find")
 
 
+# The folder of scripts/screens/synthetic_games.py: five releases, a zip of a
+# release and a hack, and a file that is no ROM, each a row.
+GAMES_FOUND = 8
+SCAN_ENDED = "7 ROMs in 7 files: 6 identified, 1 unknown, 1 not usable"
+COLUMNS = ["File", "Console", "Game", "Release", "Recognised by", "Made for", "Codes"]
+
+# Alerts that appeared and objects that took the focus, as a screen reader
+# hears of them: (role, name).
+alerts_heard = []
+focus_heard = []
+
+
+def on_showing(event):
+    try:
+        if event.detail1 and event.source.getRoleName() == "alert":
+            alerts_heard.append(event.source.name)
+    except Exception:
+        pass
+
+
+def on_focused(event):
+    try:
+        if event.detail1:
+            focus_heard.append((event.source.getRoleName(), event.source.name))
+    except Exception:
+        pass
+
+
+def table_rows(table):
+    """The names of the cells of every row of a table, read through its
+    Table interface."""
+    cells = table.queryTable()
+    return [[cells.getAccessibleAt(row, column).name for column in range(cells.nColumns)]
+            for row in range(cells.nRows)]
+
+
+def check_your_games():
+    """File > Your Games... (Ctrl+G): the window, its controls named, the
+    table's rows and headings, the end of the scan read and announced; "mega"
+    typed in the filter, Tab to the table, whose row is announced, and Enter
+    opens Mega Man 2's sheet checked against the ROM."""
+    focus_x_window("Quorvantis")
+    alerts_heard.clear()
+    keys("ctrl+g")
+    window = top_window("Your Games", "frame")
+    focus_x_window("Your Games")
+
+    def status_label():
+        found = [n for n in snapshot(window) if n.role == "label"
+                 and n.description == "How far the scan is, and what it found"]
+        return found[0] if len(found) == 1 else None
+
+    status = wait_for("the status of the scan", status_label)
+    wait_for(lambda: f'the status to read "{SCAN_ENDED}", not "{status_label().name}"',
+             lambda: status_label().name == SCAN_ENDED)
+    wait_for(lambda: f'the end of the scan announced as "{SCAN_ENDED}"; heard {alerts_heard}',
+             lambda: SCAN_ENDED in alerts_heard)
+    nodes = snapshot(window)
+    record("your-games", nodes)
+    check_names("Your Games", nodes)
+    expect(nodes[0], "The ROMs in the folders of your games: which game and release each is, "
+                     "and whether the sheet's codes fit it", has=("showing",))
+    filter_field = one(nodes, "text", "Filter your games")
+    expect(filter_field, has=("editable", "focusable"))
+    for button in ("Choose Folder...", "Rescan"):
+        expect(one(nodes, "push button", button), has=("focusable", "enabled"))
+    expect(one(nodes, "push button", "Cancel"), has=("focusable",), lacks=("enabled",))
+    one(nodes, "progress bar", "Scan progress")
+    table = one(nodes, "table", "Your games")
+    expect(table, has=("focusable",))
+    cells = table.obj.queryTable()
+    if cells.nRows != GAMES_FOUND:
+        fail(f"the table reads {cells.nRows} rows, not the {GAMES_FOUND} games found")
+    headings = [cells.getColumnHeader(column).name for column in range(cells.nColumns)]
+    if headings != COLUMNS:
+        fail(f"the table's column headings read {headings}, not {COLUMNS}")
+    rows = table_rows(table.obj)
+    if any(not row[0].strip() for row in rows):
+        fail(f"a row of the table has no file name: {rows}")
+    mega = [row for row in rows if row[0] == "Mega Man 2 (USA).nes"]
+    if len(mega) != 1 or mega[0][2] != "Mega Man 2":
+        fail(f'no row reads the file "Mega Man 2 (USA).nes" of the game "Mega Man 2": {rows}')
+
+    # The filter, then Tab into the table: its current row is announced.
+    focus_is("Filter your games", "text")
+    subprocess.run(["xdotool", "type", "--delay", "40", "mega"], check=True)
+    wait_for(lambda: f'"mega" to leave only Mega Man 2; the table reads {table_rows(table.obj)}',
+             lambda: [row[0] for row in table_rows(table.obj)] == ["Mega Man 2 (USA).nes"])
+    focus_heard.clear()
+    keys("Tab")
+    focus_is("Your games", "table")
+
+    def focused_cell():
+        found = [cells.getAccessibleAt(0, column) for column in range(cells.nColumns)]
+        return [c for c in found if "focused" in states(c)]
+
+    wait_for(lambda: f"a cell of the Mega Man 2 row focused; the states of the row: "
+                     f"{[sorted(states(cells.getAccessibleAt(0, c))) for c in range(cells.nColumns)]}",
+             focused_cell)
+    wait_for(lambda: f"the focus on the Mega Man 2 row announced; heard {focus_heard}",
+             lambda: any(role == "table cell" and name in mega[0] for role, name in focus_heard))
+
+    keys("Return")
+
+    def sheet_window():
+        return [w for w in children(application())
+                if w.name.startswith("Mega Man 2 [NES]") and "showing" in states(w)]
+
+    sheet = wait_for("the sheet of Mega Man 2", sheet_window)[0]
+    caption = sheet.name
+    focus_x_window(caption)
+    nodes = snapshot(sheet)
+    record("your-games-sheet", nodes)
+    check_names("the sheet opened from Your Games", nodes)
+    band = [n for n in nodes if n.role == "label" and n.name.startswith("Checked against Mega Man 2 (USA).nes")]
+    if len(band) != 1:
+        fail(f'the sheet has no band read as "Checked against Mega Man 2 (USA).nes ...": '
+             f"{[n.name for n in nodes if n.role == 'label']}")
+    press_until_focus("Tab", "Close")
+    keys("space")
+    window_gone(caption)
+    focus_x_window("Your Games")
+    focus_is("Your games", "table")
+    keys("Escape")
+    window_gone("Your Games")
+
+
 def exit_with_ctrl_q():
     # Alt+F opens File, whose caption is read as before; Ctrl+Q ends.
     focus_x_window("Quorvantis")
@@ -735,6 +865,8 @@ def main():
     wait_for("Quorvantis on the accessibility bus", application)
     pyatspi.Registry.registerEventListener(on_name_change, "object:property-change:accessible-name")
     pyatspi.Registry.registerEventListener(on_checked, "object:state-changed:checked")
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    pyatspi.Registry.registerEventListener(on_focused, "object:state-changed:focused")
     main_window = check_main_window()
     games = walk_main_window_by_keyboard(main_window)
     open_sheet_from(games)
@@ -745,6 +877,7 @@ def main():
     check_about()
     check_find_window()
     check_play_choices()
+    check_your_games()
     exit_with_ctrl_q()
     print(f"atspi: every window read and walked by keyboard; trees in {out_dir}")
 

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolButton>
@@ -26,6 +27,7 @@
 #include "ui/games/games_scan.h"
 #include "ui/toolkit/accessibility.h"
 #include "ui/toolkit/context_menu.h"
+#include "ui/toolkit/notice.h"
 #include "ui/toolkit/open_dialog.h"
 #include "ui/toolkit/placement.h"
 #include "ui/toolkit/window.h"
@@ -192,6 +194,12 @@ YourGamesWindow::YourGamesWindow(QWidget* mainWindow) : QWidget(mainWindow), mai
         model_->append(std::move(rows));
     });
     connect(scan_, &GamesScan::progressed, this, &YourGamesWindow::showStatus);
+    // The status changes as the scan goes, too often to be read each time; its
+    // end is read once, over the table, as the toolkit's notices are.
+    scanNotice_ = new toolkit::Notice(gamesTable_, QStringLiteral("lblScanEnded"));
+    connect(scan_, &GamesScan::finished, this, [this] {
+        if (!quietStop_ && isVisible()) scanNotice_->announce(statusLabel_->text());
+    });
 
     showFolders();
     showStatus();
@@ -207,7 +215,7 @@ void YourGamesWindow::present() {
 }
 
 void YourGamesWindow::scanFolders(std::vector<fs::path> folders, bool remember) {
-    scan_->stop();
+    stopQuietly();
     folders_ = std::move(folders);
     folderNote_ = remember ? rememberGameFolders(folders_) : QString();
     showFolders();
@@ -217,7 +225,7 @@ void YourGamesWindow::scanFolders(std::vector<fs::path> folders, bool remember) 
 void YourGamesWindow::scanRememberedFolders() {
     std::vector<fs::path> folders = rememberedGameFolders(folderNote_);
     if (folders.empty()) {
-        scan_->stop();
+        stopQuietly();
         folders_.clear();
         model_->clear();
         showFolders();
@@ -232,7 +240,7 @@ void YourGamesWindow::scanRememberedFolders() {
 }
 
 void YourGamesWindow::rescan() {
-    scan_->stop();
+    stopQuietly();
     model_->clear();
     if (!folders_.empty()) scan_->start(folders_);
     showStatus();
@@ -240,6 +248,11 @@ void YourGamesWindow::rescan() {
 
 void YourGamesWindow::cancelScan() {
     if (scanning()) scan_->stop();
+}
+
+void YourGamesWindow::stopQuietly() {
+    const QScopedValueRollback quiet(quietStop_, true);
+    scan_->stop();
 }
 
 bool YourGamesWindow::scanning() const { return scan_->running(); }
@@ -374,7 +387,7 @@ void YourGamesWindow::keyPressEvent(QKeyEvent* event) {
 }
 
 void YourGamesWindow::closeEvent(QCloseEvent* event) {
-    cancelScan();
+    stopQuietly();
     QWidget::closeEvent(event);
 }
 

@@ -24,6 +24,10 @@ class QPushButton;
 class QSortFilterProxyModel;
 class QTableView;
 
+namespace quorvantis::toolkit {
+class Notice;
+}
+
 namespace quorvantis::ui {
 
 class GamesModel;
@@ -65,6 +69,10 @@ public:
     void rescan();
     // Asks for the scan to stop; the status says it was stopped.
     void cancelScan();
+    // The notice over the table that reads the status once when a scan ends
+    // (screen readers read it as an alert): "7 ROMs in 8 files: ...", or that
+    // it was stopped. A scan stopped to start another says nothing.
+    toolkit::Notice* scanNotice() const { return scanNotice_; }
     // Choose Folder...: asks for a folder, which replaces the folders shown,
     // is remembered and scanned.
     void chooseFolder();
@@ -90,6 +98,9 @@ private:
     const collection::ScanRow* rowAt(int row) const;
     void showMenu(const QPoint& at, int row);
     int currentRow() const;
+    // Stops the scan without the notice that it ended: another follows, or
+    // the window closes.
+    void stopQuietly();
 
     QPointer<QWidget> mainWindow_;
     QLabel* foldersLabel_ = nullptr;
@@ -100,6 +111,7 @@ private:
     QPushButton* chooseButton_ = nullptr;
     QPushButton* rescanButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
+    toolkit::Notice* scanNotice_ = nullptr;
     QAction* openAction_ = nullptr;
     QAction* playAction_ = nullptr;
     GamesModel* model_ = nullptr;
@@ -109,6 +121,7 @@ private:
     QString folderNote_;  // why the folders are not remembered or could not be read; empty when all is well
     GamesScan* scan_ = nullptr;
     int menuRow_ = -1;  // the row the context menu is open for
+    bool quietStop_ = false;  // while stopQuietly() stops the scan
 };
 
 // Shows the program's one Your Games window, creating it on first use, in

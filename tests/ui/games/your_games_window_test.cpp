@@ -39,6 +39,7 @@
 #include "ui/play/play_dialog.h"
 #include "ui/program.h"
 #include "ui/sheet/sheet_window.h"
+#include "ui/toolkit/notice.h"
 #include "window_fixture.h"
 
 namespace {
@@ -186,6 +187,10 @@ TEST_F(YourGamesTest, AFolderIsScannedIntoRowsWithTheirColumnsAndTheFilterNarrow
     ASSERT_EQ(fault.size(), 7);
     EXPECT_TRUE(fault[GamesModel::Codes].startsWith("cannot be used: ")) << fault[GamesModel::Codes].toStdString();
     EXPECT_EQ(window->statusLabel()->text(), "3 ROMs in 2 files: 2 identified, 1 unknown, 1 not usable");
+    // The end is read once to screen readers, as an alert over the table.
+    EXPECT_TRUE(window->scanNotice()->isVisible());
+    EXPECT_EQ(window->scanNotice()->text(), window->statusLabel()->text());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(window->scanNotice())->role(), QAccessible::AlertMessage);
     EXPECT_EQ(window->foldersLabel()->text(), "Folder: " + QDir::toNativeSeparators(games_.path()));
     EXPECT_FALSE(window->cancelButton()->isEnabled());
     EXPECT_EQ(window->progressBar()->value(), window->progressBar()->maximum());
@@ -300,11 +305,19 @@ TEST_F(YourGamesTest, CancelStopsTheScanOfABigFolderAndTheStatusSaysSo) {
         << window->statusLabel()->text().toStdString();
     EXPECT_LT(table(window)->rowCount(), 4000);
     EXPECT_FALSE(window->cancelButton()->isEnabled());
-    // Closing the window in a scan stops it too (and joins its thread).
+    EXPECT_TRUE(window->scanNotice()->isVisible());
+    EXPECT_EQ(window->scanNotice()->text(), window->statusLabel()->text());
+    // A scan stopped by a rescan, or by closing the window in a scan (which
+    // joins its thread too), is not announced as stopped.
+    window->scanNotice()->hide();
+    window->rescan();
+    QTRY_VERIFY(table(window)->rowCount() > 0);
     window->rescan();
     EXPECT_TRUE(window->scanning());
+    EXPECT_FALSE(window->scanNotice()->isVisible());
     window->close();
     EXPECT_FALSE(window->scanning());
+    EXPECT_FALSE(window->scanNotice()->isVisible());
 }
 
 TEST_F(YourGamesTest, TheFoldersAreRememberedAndANewWindowScansThemAgain) {
