@@ -261,21 +261,9 @@ void FindWindow::openCurrent() {
 
 bool FindWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ContextMenu && (watched == resultsList_ || watched == resultsList_->viewport())) {
-        const auto* request = static_cast<QContextMenuEvent*>(event);
-        if (request->reason() == QContextMenuEvent::Mouse) {
-            const QPoint point = watched == resultsList_
-                                     ? resultsList_->viewport()->mapFrom(resultsList_, request->pos())
-                                     : request->pos();
-            const QModelIndex index = resultsList_->indexAt(point);
-            showResultMenu(resultsList_->viewport()->mapToGlobal(point), index.isValid() ? index.row() : -1);
-        } else {
-            // From the keyboard: at the current result.
-            const QModelIndex current = resultsList_->currentIndex();
-            if (current.isValid()) {
-                const QRect rect = resultsList_->visualRect(current);
-                showResultMenu(resultsList_->viewport()->mapToGlobal(rect.bottomLeft() + QPoint(8, 1)), current.row());
-            }
-        }
+        // From the mouse at its row, from the keyboard at the current result.
+        if (const auto place = toolkit::itemMenuPlace(*resultsList_, watched, *static_cast<QContextMenuEvent*>(event)))
+            showResultMenu(place->global, place->row);
         return true;
     }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);

@@ -346,19 +346,8 @@ void YourGamesWindow::showMenu(const QPoint& at, int row) {
 
 bool YourGamesWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ContextMenu && (watched == gamesTable_ || watched == gamesTable_->viewport())) {
-        const auto* request = static_cast<QContextMenuEvent*>(event);
-        if (request->reason() == QContextMenuEvent::Mouse) {
-            const QPoint point = watched == gamesTable_ ? gamesTable_->viewport()->mapFrom(gamesTable_, request->pos())
-                                                        : request->pos();
-            const QModelIndex index = gamesTable_->indexAt(point);
-            showMenu(gamesTable_->viewport()->mapToGlobal(point), index.isValid() ? index.row() : -1);
-        } else {
-            const QModelIndex current = gamesTable_->currentIndex();
-            if (current.isValid()) {
-                const QRect rect = gamesTable_->visualRect(current);
-                showMenu(gamesTable_->viewport()->mapToGlobal(rect.bottomLeft() + QPoint(8, 1)), current.row());
-            }
-        }
+        if (const auto place = toolkit::itemMenuPlace(*gamesTable_, watched, *static_cast<QContextMenuEvent*>(event)))
+            showMenu(place->global, place->row);
         return true;
     }
     if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);

@@ -1,5 +1,6 @@
 #include "ui/toolkit/context_menu.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -42,6 +43,19 @@ QPoint keyboardMenuPosition(const QTextEdit& view) {
     const QWidget* viewport = view.viewport();
     if (!viewport->rect().contains(cursor.center())) return view.rect().center();
     return viewport->mapTo(&view, cursor.bottomLeft() + QPoint(0, 1));
+}
+
+std::optional<ItemMenuPlace> itemMenuPlace(const QAbstractItemView& view, const QObject* watched,
+                                           const QContextMenuEvent& request) {
+    QWidget* viewport = view.viewport();
+    if (request.reason() == QContextMenuEvent::Mouse) {
+        const QPoint point = watched == &view ? viewport->mapFrom(&view, request.pos()) : request.pos();
+        const QModelIndex index = view.indexAt(point);
+        return ItemMenuPlace{viewport->mapToGlobal(point), index.isValid() ? index.row() : -1};
+    }
+    const QModelIndex current = view.currentIndex();
+    if (!current.isValid()) return std::nullopt;
+    return ItemMenuPlace{viewport->mapToGlobal(view.visualRect(current).bottomLeft() + QPoint(8, 1)), current.row()};
 }
 
 }  // namespace quorvantis::toolkit

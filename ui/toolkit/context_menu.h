@@ -3,6 +3,11 @@
 
 #include <QPoint>
 
+#include <optional>
+
+class QAbstractItemView;
+class QContextMenuEvent;
+class QObject;
 class QTextEdit;
 class QWidget;
 
@@ -19,5 +24,16 @@ void enableKeyboardContextMenu(QWidget* widget);
 // the view's coordinates: just below the text cursor, or at the view's centre
 // when the cursor is scrolled out of sight.
 QPoint keyboardMenuPosition(const QTextEdit& view);
+
+// Where an item view's context menu opens, and for which row: at the mouse
+// and the row under it (-1 for none), or from the keyboard just below the
+// current item. `watched` is the view or its viewport, whichever got the
+// request. None when the keyboard asks and no item is current.
+struct ItemMenuPlace {
+    QPoint global;
+    int row = -1;
+};
+std::optional<ItemMenuPlace> itemMenuPlace(const QAbstractItemView& view, const QObject* watched,
+                                           const QContextMenuEvent& request);
 
 }  // namespace quorvantis::toolkit
