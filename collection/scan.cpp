@@ -25,11 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 
 bool romOrArchiveExtension(const fs::path& file) {
-    static constexpr std::array<std::string_view, 22> kExtensions{
-        "nes", "unh", "unf", "sfc", "smc", "swc", "fig",  // ROMs
-        "zip", "7z",  "gz",  "xz",  "bz2", "zst", "lz4", "lz", "tar", "tgz", "tbz2", "txz", "rar", "z", "tzst"};
-    const std::string ext = rom::lowerExtension(file.filename().string());
-    return std::find(kExtensions.begin(), kExtensions.end(), ext) != kExtensions.end();
+    const std::string name = file.filename().string();
+    return rom::hasRomExtension(name) || rom::hasArchiveExtension(name);
 }
 
 ScanRow romRow(const fs::path& file, std::string member, const rom::RomImage& image) {

@@ -17,11 +17,8 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kReadChunk = 64 * 1024;
 
-bool hasRomExtension(std::string_view name) {
-    static constexpr std::array<std::string_view, 7> kExtensions{"nes", "unh", "unf", "sfc", "smc", "swc", "fig"};
-    const std::string ext = lowerExtension(name);
-    return std::find(kExtensions.begin(), kExtensions.end(), ext) != kExtensions.end();
-}
+// The extensions of a single compressed file.
+constexpr std::array<std::string_view, 7> kCompressions{"gz", "xz", "bz2", "zst", "lz4", "lz", "z"};
 
 // A name that would lead out of a folder it were unpacked into: absolute, or
 // with a ".." part.
@@ -82,6 +79,13 @@ bool isArchiveBytes(std::span<const std::uint8_t> b) {
            starts({'u', 's', 't', 'a', 'r'}, 257);  // tar
 }
 
+bool hasArchiveExtension(std::string_view name) {
+    static constexpr std::array<std::string_view, 8> kArchives{"zip", "7z", "tar", "tgz", "tbz2", "txz", "tzst", "rar"};
+    const std::string ext = lowerExtension(name);
+    return std::find(kArchives.begin(), kArchives.end(), ext) != kArchives.end() ||
+           std::find(kCompressions.begin(), kCompressions.end(), ext) != kCompressions.end();
+}
+
 bool isArchiveFile(const fs::path& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return false;
@@ -117,7 +121,6 @@ Error bomb(std::string_view archive, std::uint64_t limit, std::string_view membe
 // Game.nes.gz, Game.sfc.xz: one compressed file, never a tar, even when its
 // bytes would read as one (a stream of zeros is an empty tar).
 bool singleCompressedFile(std::string_view name) {
-    static constexpr std::array<std::string_view, 7> kCompressions{"gz", "xz", "bz2", "zst", "lz4", "lz", "z"};
     const std::string ext = lowerExtension(name);
     if (std::find(kCompressions.begin(), kCompressions.end(), ext) == kCompressions.end()) return false;
     return lowerExtension(singleFileName(name)) != "tar";

@@ -86,6 +86,9 @@ private:
 // (zip, 7z, gzip, bzip2, xz, zstd, lz4, rar, tar); false for anything that is
 // not a regular file, which readRom refuses in its own words.
 bool isArchiveFile(const std::filesystem::path& path);
+// Whether the name ends in the extension of an archive or compressed file read
+// here (.zip .7z .tar .tgz .rar .gz .xz .bz2 ...), in any case.
+bool hasArchiveExtension(std::string_view name);
 bool isArchiveBytes(std::span<const std::uint8_t> bytes);
 
 // The names of the archive's ROM members that read as ROMs, in order. An

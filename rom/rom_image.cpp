@@ -260,6 +260,8 @@ std::string lowerExtension(std::string_view name) {
     return ext;
 }
 
+bool hasRomExtension(std::string_view name) { return consoleByExtension(name) != ByName::Unknown; }
+
 std::string_view consoleName(Console console) { return console == Console::NES ? "NES" : "SNES"; }
 
 std::string_view mappingName(SnesMapping mapping) {

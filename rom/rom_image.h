@@ -91,6 +91,10 @@ struct RomImage {
 // lower case; empty when there is none ("x.NES" -> "nes", ".hidden" -> "").
 std::string lowerExtension(std::string_view name);
 
+// Whether the name ends in a ROM's extension (.nes .unh .unf .sfc .smc .swc
+// .fig, in any case): the extensions that say which console a file is for.
+bool hasRomExtension(std::string_view name);
+
 // "NES, iNES, mapper 0, 32 KiB PRG + 8 KiB CHR", "SNES, HiROM, 4 MiB, "SUPER METROID"".
 std::string describe(const RomImage& image);
 
