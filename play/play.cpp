@@ -86,19 +86,14 @@ bool shellSafe(char c) {
 }  // namespace
 
 Result<std::string> contentOf(const fs::path& rom, std::string_view member) {
+    // RetroArch opens a ROM inside an archive only from a .zip or .7z: given
+    // the archive itself when it holds one ROM, as ARCHIVE#MEMBER otherwise.
     const std::string kind = rom::lowerExtension(rom.filename().string());
-    const bool retroArchReadsIt = kind == "zip" || kind == "7z";
-    if (member.empty()) {
-        // A one-ROM archive is given as it is, and RetroArch opens it only
-        // when it is a .zip or .7z.
-        if (retroArchReadsIt || !rom::isArchiveFile(rom)) return rom.string();
-        return errorOf("RetroArch plays a ROM inside an archive only from a .zip or .7z file, and " + rom.string() +
-                       " is neither: unpack its ROM and play that file");
-    }
-    if (!retroArchReadsIt)
-        return errorOf("RetroArch plays a ROM inside an archive only from a .zip or .7z file, and " + rom.string() +
-                       " is neither: unpack " + std::string(member) + " and play that file");
-    return rom.string() + '#' + std::string(member);
+    if (kind == "zip" || kind == "7z" || (member.empty() && !rom::isArchiveFile(rom)))
+        return member.empty() ? rom.string() : rom.string() + '#' + std::string(member);
+    return errorOf("RetroArch plays a ROM inside an archive only from a .zip or .7z file, and " + rom.string() +
+                   " is neither: unpack " + (member.empty() ? std::string("its ROM") : std::string(member)) +
+                   " and play that file");
 }
 
 Result<Prepared> prepare(const PlayRequest& request, const Environment& env) {
