@@ -1,10 +1,15 @@
 // Helpers of the window tests: deleting closed windows, looking into a modal
-// window from inside its event loop, and a fixture that shows one window.
+// window from inside its event loop, dropping a file on a window, and a
+// fixture that shows one window.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWindow>
 #include <QHelpEvent>
 #include <QPointer>
 #include <QTest>
@@ -88,6 +93,32 @@ inline QString toolTipAt(QTextEdit* view, const QPoint& point) {
     QHelpEvent help(QEvent::ToolTip, point, view->viewport()->mapToGlobal(point));
     QApplication::sendEvent(view->viewport(), &help);
     return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+// Drags `path` over `window` to `at` (window coordinates) and drops it
+// there, as the window system delivers a drag: to the window, which hands it
+// to the control under the pointer that takes drops. Whether the drop was
+// taken.
+inline bool dropFile(QWidget* window, QPoint at, const QString& path, bool asText = false) {
+    QMimeData data;
+    if (asText)
+        data.setText(path);
+    else
+        data.setUrls({QUrl::fromLocalFile(path)});
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+    QWindow* handle = window->windowHandle();
+    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &enter);
+    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    if (!move.isAccepted()) {
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(handle, &leave);
+        return false;
+    }
+    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &drop);
+    return drop.isAccepted();
 }
 
 // A window of type `W`, shown and active for each test and deleted after it.

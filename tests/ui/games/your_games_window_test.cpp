@@ -75,22 +75,6 @@ int rowOf(const QAbstractItemModel* model, const QString& file) {
     return -1;
 }
 
-// Drops `path` on `window` at `at` as the window system delivers a drop.
-bool dropOn(QWidget* window, QPoint at, const QString& path) {
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QWindow* handle = window->windowHandle();
-    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(handle, &enter);
-    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(handle, &move);
-    if (!move.isAccepted()) return false;
-    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(handle, &drop);
-    return drop.isAccepted();
-}
-
 class YourGamesTest : public test::MainWindowFixture {
 protected:
     void SetUp() override {
@@ -369,7 +353,7 @@ TEST_F(YourGamesTest, TheFoldersAreRememberedAndANewWindowScansThemAgain) {
 TEST_F(YourGamesTest, AFolderDroppedOnTheMainWindowOpensYourGamesOnIt) {
     putMixedFolder();
     const QPoint middle = main_->rect().center();
-    ASSERT_TRUE(dropOn(main_, middle, games_.path()));
+    ASSERT_TRUE(test::dropFile(main_, middle, games_.path()));
     QTRY_VERIFY(ui::yourGamesWindow() && ui::yourGamesWindow()->isVisible());
     YourGamesWindow* window = ui::yourGamesWindow();
     EXPECT_EQ(window->objectName(), "frmYourGames");
@@ -384,7 +368,7 @@ TEST_F(YourGamesTest, AFolderDroppedOnTheMainWindowOpensYourGamesOnIt) {
     ASSERT_TRUE(QDir().mkdir(empty));
     main_->activateWindow();
     QTRY_VERIFY(main_->isActiveWindow());
-    ASSERT_TRUE(dropOn(main_, middle, empty));
+    ASSERT_TRUE(test::dropFile(main_, middle, empty));
     QTRY_VERIFY(window->folders() == std::vector<fs::path>{toPath(empty)});
     QTRY_VERIFY_WITH_TIMEOUT(!window->scanning(), 20000);
     EXPECT_EQ(table(window)->rowCount(), 0);

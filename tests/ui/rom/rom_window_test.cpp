@@ -116,31 +116,7 @@ private:
 
 // --- events ---
 
-// Drags `path` over `window` to `at` (window coordinates) and drops it
-// there, as the window system delivers a drag: to the window, which hands it
-// to the control under the pointer that takes drops. Whether the drop was
-// taken.
-bool dropFile(QWidget* window, QPoint at, const QString& path, bool asText = false) {
-    QMimeData data;
-    if (asText)
-        data.setText(path);
-    else
-        data.setUrls({QUrl::fromLocalFile(path)});
-    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
-    QWindow* handle = window->windowHandle();
-    QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(handle, &enter);
-    QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(handle, &move);
-    if (!move.isAccepted()) {
-        QDragLeaveEvent leave;
-        QApplication::sendEvent(handle, &leave);
-        return false;
-    }
-    QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(handle, &drop);
-    return drop.isAccepted();
-}
+using quorvantis::test::dropFile;
 
 // Runs `trigger`; each modal window that comes up meanwhile (the file
 // dialog, a modal sheet) is handed to `handle`, which must close it, in the
