@@ -97,26 +97,17 @@ fi
 # three of its 8 KiB banks, and the four last bytes chosen so that its CRC-32
 # is the USA release's. Never a real ROM.
 rom_dir=$(mktemp -d)
-python3 - "$rom_dir/Mega Man 2 (USA).nes" <<'PY'
-import sys, zlib
+python3 - "$rom_dir/Mega Man 2 (USA).nes" "$root/scripts/screens" <<'PY'
+import sys
+sys.dont_write_bytecode = True  # nothing written into the source tree
+sys.path.insert(0, sys.argv[2])
+from synthetic_games import forged
 planted = [(0xC1B6, 0xC6), (0xE5A1, 0x8D), (0x8073, 0x03), (0x8A71, 0x04), (0x834F, 0x30)]
 content = bytearray(16 * 0x4000)  # MMC1, 256 KiB of PRG, no CHR
 for address, compare in planted:
     for bank in range(3):
         content[bank * 0x2000 + (address & 0x1FFF)] = compare
-table = []
-for n in range(256):
-    c = n
-    for _ in range(8):
-        c = (0xEDB88320 ^ (c >> 1)) if c & 1 else c >> 1
-    table.append(c)
-want = ~0x0FCFC04D & 0xFFFFFFFF  # the CRC register after the last byte
-for _ in range(4):  # undo the last four steps
-    k = next(i for i in range(256) if table[i] >> 24 == want >> 24)
-    want = ((want ^ table[k]) << 8 & 0xFFFFFFFF) | k
-word = want ^ (~zlib.crc32(bytes(content[:-4])) & 0xFFFFFFFF)
-content[-4:] = word.to_bytes(4, "little")
-open(sys.argv[1], "wb").write(b"NES\x1a" + bytes([16, 0, 0x10, 0]) + bytes(8) + bytes(content))
+open(sys.argv[1], "wb").write(b"NES\x1a" + bytes([16, 0, 0x10, 0]) + bytes(8) + forged(content, 0x0FCFC04D))
 PY
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 xdotool key ctrl+o

@@ -5,6 +5,8 @@
 # and a file that claims to be a ROM and is not.
 #
 #   synthetic_games.py GAMES_DIR CONFIG_HOME
+#
+# forged() and ines() serve the other pictures' synthetic ROMs too.
 import json, os, sys, zipfile, zlib
 
 TABLE = []
@@ -36,22 +38,26 @@ def ines(prg, chr_, mapper, crc=None, poke=None):
     return header + bytes(content)
 
 
-games, config = sys.argv[1], sys.argv[2]
-os.makedirs(os.path.join(games, "NES"), exist_ok=True)
-plain = {
-    "NES/1942 (Japan, USA) (En).nes": ines(2, 1, 0, 0x171251E3),
-    "NES/Arkanoid (USA).nes": ines(2, 2, 0, 0x32FB0583),
-    "NES/Contra (USA).nes": ines(8, 0, 2, 0xF6035030),
-    "NES/Mega Man 2 (USA).nes": ines(16, 0, 1, 0x0FCFC04D),
-    "NES/Super Mario Bros. (World).nes": ines(2, 1, 0, 0xD445F698),
-    "NES/notes.nes": b"not a ROM, only notes\n",
-}
-for name, data in plain.items():
-    with open(os.path.join(games, name), "wb") as f:
-        f.write(data)
-with zipfile.ZipFile(os.path.join(games, "Mario pack.zip"), "w", zipfile.ZIP_DEFLATED) as z:
-    z.writestr("Super Mario Bros. (Europe).nes", ines(2, 1, 0, 0x9A2DB086))
-    z.writestr("My Hack.nes", ines(2, 1, 0, poke=(100, 0x42)))
-os.makedirs(os.path.join(config, "quorvantis"), exist_ok=True)
-with open(os.path.join(config, "quorvantis", "your-games.json"), "w") as f:
-    json.dump({"folders": [os.path.abspath(games)]}, f)
+def main(games, config):
+    os.makedirs(os.path.join(games, "NES"), exist_ok=True)
+    plain = {
+        "NES/1942 (Japan, USA) (En).nes": ines(2, 1, 0, 0x171251E3),
+        "NES/Arkanoid (USA).nes": ines(2, 2, 0, 0x32FB0583),
+        "NES/Contra (USA).nes": ines(8, 0, 2, 0xF6035030),
+        "NES/Mega Man 2 (USA).nes": ines(16, 0, 1, 0x0FCFC04D),
+        "NES/Super Mario Bros. (World).nes": ines(2, 1, 0, 0xD445F698),
+        "NES/notes.nes": b"not a ROM, only notes\n",
+    }
+    for name, data in plain.items():
+        with open(os.path.join(games, name), "wb") as f:
+            f.write(data)
+    with zipfile.ZipFile(os.path.join(games, "Mario pack.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr("Super Mario Bros. (Europe).nes", ines(2, 1, 0, 0x9A2DB086))
+        z.writestr("My Hack.nes", ines(2, 1, 0, poke=(100, 0x42)))
+    os.makedirs(os.path.join(config, "quorvantis"), exist_ok=True)
+    with open(os.path.join(config, "quorvantis", "your-games.json"), "w") as f:
+        json.dump({"folders": [os.path.abspath(games)]}, f)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1], sys.argv[2])
