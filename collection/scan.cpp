@@ -130,14 +130,6 @@ bool scanKind(const fs::path& file, FileKind kind, const std::function<void(Scan
     return true;
 }
 
-}  // namespace
-
-bool looksLikeGame(const fs::path& file) { return kindOf(file) != FileKind::Other; }
-
-void scanFile(const fs::path& file, const std::function<void(ScanRow&&)>& row) { scanKind(file, kindOf(file), row); }
-
-namespace {
-
 struct Work {
     std::size_t index = 0;
     WalkItem item;

@@ -56,16 +56,6 @@ struct ScanRow {
     bool identified() const { return isRom() && !key.empty(); }
 };
 
-// The rows of one file: one for a plain ROM, one for each ROM member of an
-// archive (and one for each member that claims to be a ROM and is not), one
-// with the cause for a file that cannot be used; none for a file that is no
-// ROM and does not claim to be one (a picture, a text file).
-void scanFile(const std::filesystem::path& file, const std::function<void(ScanRow&&)>& row);
-
-// Whether the scan looks into a file: a ROM's or an archive's extension, or
-// an iNES header or archive signature in its first bytes.
-bool looksLikeGame(const std::filesystem::path& file);
-
 struct ScanOptions {
     unsigned jobs = 0;  // worker threads; 0: one a processor core
     // Rows in the order of the walk (folders in name order), as a command
@@ -88,7 +78,12 @@ struct ScanTotals {
 };
 
 // Scans the paths (folders walked as collection::walkFolders does, files
-// taken as they are). row and progress are called from the scan's threads,
+// taken as they are). A file gives one row for a plain ROM, one for each ROM
+// member of an archive (and one for each member that claims to be a ROM and
+// is not), one with the cause when it cannot be used; none when it is no ROM
+// and does not claim to be one (a picture, a text file): a file is looked
+// into when it has a ROM's or an archive's extension, or an iNES header or
+// an archive signature in its first bytes. row and progress are called from the scan's threads,
 // one call at a time, never two at once; progress after every file read.
 // Returns when every file is read or a stop was requested.
 ScanTotals scanPaths(std::span<const std::filesystem::path> paths, const ScanOptions& options,
