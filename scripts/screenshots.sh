@@ -174,7 +174,7 @@ gone '^1942 \[NES\] - Quorvantis$'
 xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
 xdotool key ctrl+g
 if games=$(timeout 5 xdotool search --sync --onlyvisible --name '^Your Games$' | head -n 1) && [ -n "$games" ]; then
-    sleep 1.5
+    sleep 3 # the scan done, and the notice of its end (2.5 s) gone
     xdotool windowfocus --sync "$games" 2>/dev/null || true
     xdotool key Tab Down Down
     xdotool mousemove --window "$games" 880 480 # the pointer out of the way
